@@ -1,0 +1,49 @@
+# Shared by the project's scripts: where things are, and installing what is missing.
+# shellcheck shell=bash
+
+COLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+COLVANE_BUILD="${COLVANE_BUILD:-$COLVANE_ROOT/build}"
+
+# Debian packages every build needs.
+COLVANE_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libcli11-dev)
+# The window program and its tests on a real X server.
+COLVANE_UI_PACKAGES=(qt6-base-dev xvfb xauth)
+
+say() { printf '==> %s\n' "$*" >&2; }
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Installs the named Debian packages that are not installed yet.
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  command -v apt-get >/dev/null 2>&1 ||
+    die "apt-get is not available; install these packages by hand: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || die "need root or sudo to install: ${missing[*]}"
+    sudo=(sudo)
+  fi
+  say "installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds the project into $COLVANE_BUILD (extra arguments go to cmake).
+build_project() {
+  cmake -S "$COLVANE_ROOT" -B "$COLVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$COLVANE_BUILD"
+}
+
+# A temporary copy of examples/, so that a run never writes into the work tree.
+copy_examples() {
+  local dir
+  dir="$(mktemp -d "${TMPDIR:-/tmp}/colvane-examples.XXXXXX")"
+  cp -R "$COLVANE_ROOT/examples/." "$dir/"
+  printf '%s\n' "$dir"
+}

@@ -1,0 +1,66 @@
+// colvane-cli: the folder run for scripts and build servers.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "cli/terminal_view.h"
+#include "platform/disk_file_services.h"
+#include "run/folder_run.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define colvane_isatty _isatty
+#define colvane_fileno _fileno
+#else
+#include <unistd.h>
+#define colvane_isatty isatty
+#define colvane_fileno fileno
+#endif
+
+namespace {
+
+// Exit statuses that scripts can test.
+constexpr int kExitCompleted = 0;
+constexpr int kExitRefused = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitReportsFailed = 3;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Lists the result columns of every DataWindow export (.srd) in FOLDER and writes\n"
+      "ex_cols.txt and FilesProcessed.txt into it.",
+      "colvane-cli"};
+  std::string folder;
+  bool no_copy = false;
+  bool quiet = false;
+  app.add_option("FOLDER", folder, "the folder that holds the .srd files")->required();
+  app.add_flag("--no-copy", no_copy, "do not copy failed files into FOLDER/Error_files");
+  app.add_flag("--quiet", quiet, "no progress line and no completion message");
+  app.set_version_flag("--version", std::string("colvane ") + COLVANE_VERSION_TEXT);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    int status = app.exit(error);
+    return status == 0 ? kExitCompleted : kExitUsage;
+  }
+
+  colvane::TerminalViewOptions options;
+  options.quiet = quiet;
+  options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
+  colvane::TerminalView view(options, stdout, stderr);
+  colvane::DiskFileServices files;
+  colvane::RunState state;
+  state.VersionText = COLVANE_VERSION_TEXT;
+
+  switch (colvane::StartRun(state, {files, view}, folder, !no_copy)) {
+    case colvane::RunOutcome::Completed:
+      return kExitCompleted;
+    case colvane::RunOutcome::Refused:
+      return kExitRefused;
+    case colvane::RunOutcome::ReportsFailed:
+      return kExitReportsFailed;
+  }
+  return kExitReportsFailed;
+}

@@ -1,0 +1,114 @@
+// Fault injection for the file services; used by tests only.
+#include "platform/faulty_file_services.h"
+
+namespace colvane {
+namespace {
+
+class FaultyReportFile : public ReportFile {
+ public:
+  FaultyReportFile(std::unique_ptr<ReportFile> inner, const Fault* write_fault,
+                   const Fault* close_fault)
+      : inner_(std::move(inner)), write_fault_(write_fault), close_fault_(close_fault) {}
+
+  FileStatus WriteReportLine(std::string_view text) override {
+    if (write_fault_ != nullptr) {
+      // A full disk: part of the text reaches the file, then the write fails.
+      size_t room = write_fault_->after_bytes > written_ ? write_fault_->after_bytes - written_ : 0;
+      if (text.size() + 2 > room) {
+        if (room > 0) {
+          // Write what fits without its line end, as a device would.
+          (void)inner_->WriteReportLine(text.substr(0, room > 2 ? room - 2 : 0));
+        }
+        written_ = write_fault_->after_bytes;
+        return FileStatus::Failed(write_fault_->reason);
+      }
+    }
+    written_ += text.size() + 2;
+    return inner_->WriteReportLine(text);
+  }
+
+  FileStatus CloseReportFile() override {
+    FileStatus status = inner_->CloseReportFile();
+    if (close_fault_ != nullptr) return FileStatus::Failed(close_fault_->reason);
+    return status;
+  }
+
+ private:
+  std::unique_ptr<ReportFile> inner_;
+  const Fault* write_fault_;
+  const Fault* close_fault_;
+  size_t written_ = 0;
+};
+
+}  // namespace
+
+const Fault* FaultyFileServices::Find(FileOp op, const Path& path) const {
+  std::string name = path.filename().string();
+  for (const Fault& fault : faults_) {
+    if (fault.op == op && (fault.name_part.empty() || name.find(fault.name_part) != std::string::npos)) {
+      return &fault;
+    }
+  }
+  return nullptr;
+}
+
+bool FaultyFileServices::FolderExists(const Path& path) {
+  calls.emplace_back(FileOp::FolderExists, path);
+  if (Find(FileOp::FolderExists, path) != nullptr) return false;
+  return inner_.FolderExists(path);
+}
+
+Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  calls.emplace_back(FileOp::ListMatchingNames, folder);
+  Listing listing = inner_.ListMatchingNames(folder, extension);
+  if (const Fault* fault = Find(FileOp::ListMatchingNames, folder)) {
+    listing.status = FileStatus::Failed(fault->reason);
+  }
+  return listing;
+}
+
+FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+  calls.emplace_back(FileOp::ReadWholeFile, path);
+  if (before_read) before_read(path);
+  const Fault* fault = Find(FileOp::ReadWholeFile, path);
+  FileStatus status = inner_.ReadWholeFile(path, contents);
+  if (fault == nullptr) return status;
+  if (contents.size() > fault->after_bytes) contents.resize(fault->after_bytes);
+  return FileStatus::Failed(fault->reason);
+}
+
+FileStatus FaultyFileServices::CreateFolder(const Path& path) {
+  calls.emplace_back(FileOp::CreateFolder, path);
+  if (const Fault* fault = Find(FileOp::CreateFolder, path)) return FileStatus::Failed(fault->reason);
+  return inner_.CreateFolder(path);
+}
+
+FileStatus FaultyFileServices::CopyFile(const Path& source, const Path& destination,
+                                        bool overwrite) {
+  calls.emplace_back(FileOp::CopyFile, source);
+  if (const Fault* fault = Find(FileOp::CopyFile, source)) return FileStatus::Failed(fault->reason);
+  return inner_.CopyFile(source, destination, overwrite);
+}
+
+std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
+                                                               FileStatus& status) {
+  calls.emplace_back(FileOp::OpenReportFile, path);
+  if (const Fault* fault = Find(FileOp::OpenReportFile, path)) {
+    status = FileStatus::Failed(fault->reason);
+    return nullptr;
+  }
+  auto file = inner_.OpenReportFile(path, status);
+  if (file == nullptr) return nullptr;
+  return std::make_unique<FaultyReportFile>(std::move(file), Find(FileOp::WriteReportLine, path),
+                                            Find(FileOp::CloseReportFile, path));
+}
+
+FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {
+  calls.emplace_back(FileOp::RenameFile, to);
+  if (const Fault* fault = Find(FileOp::RenameFile, to)) return FileStatus::Failed(fault->reason);
+  return inner_.RenameFile(from, to);
+}
+
+void FaultyFileServices::RemoveFile(const Path& path) { inner_.RemoveFile(path); }
+
+}  // namespace colvane

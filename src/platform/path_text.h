@@ -1,0 +1,18 @@
+// Between the texts the run works in (the system's 8-bit encoding) and the
+// paths the file system takes.
+#pragma once
+
+#include <string>
+
+#include "platform/file_services.h"
+
+namespace colvane {
+
+// The text of a bare file name as the reports write it: its bytes on POSIX,
+// the system's ANSI code page on Windows (a character it cannot hold becomes "?").
+std::string NameText(const Path& name);
+
+// The path that a folder text names.
+Path PathFromText(const std::string& text);
+
+}  // namespace colvane

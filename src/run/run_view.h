@@ -1,0 +1,30 @@
+// What a run calls on its front end to show progress and messages. All calls
+// come from the run's own thread and return when the front end has taken them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace colvane {
+
+class RunView {
+ public:
+  virtual ~RunView() = default;
+
+  // Count of files taken from the listing so far, this one included.
+  virtual void ShowFileCount(std::int64_t count) = 0;
+  virtual void ShowSeconds(std::int64_t seconds) = 0;
+  // Shows the counters now, although the run keeps its thread busy.
+  virtual void RefreshView() = 0;
+  // A run refused or a report that could not be written; returns when the user has seen it.
+  virtual void ShowError(const std::string& message) = 0;
+  // The completion message; returns when the user has seen it.
+  virtual void ShowInfo(const std::string& message, const std::string& title) = 0;
+
+  // One file that could not be read or copied; the run goes on. Never a box.
+  virtual void ShowWarning(const std::string& message) { (void)message; }
+  // The number of files the run will take, once the listing is known.
+  virtual void ShowFilesListed(std::int64_t count) { (void)count; }
+};
+
+}  // namespace colvane

@@ -33,14 +33,15 @@ bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extens
   return true;
 }
 
-bool IsHidden(const fs::directory_entry& entry) {
+bool IsHidden(const fs::directory_entry& entry, const Path& name) {
 #ifdef _WIN32
+  (void)name;
   DWORD attributes = GetFileAttributesW(entry.path().c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 #else
-  const auto& name = entry.path().filename().native();
-  return !name.empty() && name[0] == '.';
+  (void)entry;
+  return !name.empty() && name.native()[0] == '.';
 #endif
 }
 
@@ -95,7 +96,7 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
     Path name = entry.path().filename();
     if (!EndsWithIgnoringCase(name.native(), extension)) continue;
     std::error_code status_error;
-    if (!entry.is_regular_file(status_error) || IsHidden(entry)) continue;
+    if (!entry.is_regular_file(status_error) || IsHidden(entry, name)) continue;
     listing.names.push_back(std::move(name));
   }
   if (error) listing.status = FileStatus::Failed(error.message());
@@ -166,8 +167,7 @@ FileStatus DiskFileServices::CreateFolder(const Path& path) {
   return FileStatus::Failed(std::make_error_code(std::errc::file_exists).message());
 }
 
-FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination,
-                                      bool overwrite) {
+FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination, bool overwrite) {
   std::error_code error;
   auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
   fs::copy_file(source, destination, options, error);
@@ -175,8 +175,7 @@ FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destinatio
   return {};
 }
 
-std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path,
-                                                             FileStatus& status) {
+std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {
 #ifdef _WIN32
   std::FILE* file = _wfopen(path.c_str(), L"wb");
 #else

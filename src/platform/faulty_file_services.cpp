@@ -45,7 +45,8 @@ class FaultyReportFile : public ReportFile {
 const Fault* FaultyFileServices::Find(FileOp op, const Path& path) const {
   std::string name = path.filename().string();
   for (const Fault& fault : faults_) {
-    if (fault.op == op && (fault.name_part.empty() || name.find(fault.name_part) != std::string::npos)) {
+    if (fault.op == op &&
+        (fault.name_part.empty() || name.find(fault.name_part) != std::string::npos)) {
       return &fault;
     }
   }
@@ -79,7 +80,8 @@ FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& cont
 
 FileStatus FaultyFileServices::CreateFolder(const Path& path) {
   calls.emplace_back(FileOp::CreateFolder, path);
-  if (const Fault* fault = Find(FileOp::CreateFolder, path)) return FileStatus::Failed(fault->reason);
+  if (const Fault* fault = Find(FileOp::CreateFolder, path))
+    return FileStatus::Failed(fault->reason);
   return inner_.CreateFolder(path);
 }
 

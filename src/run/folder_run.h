@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/file_services.h"
-#include "run/run_state.h"
 #include "run/run_services.h"
+#include "run/run_state.h"
 
 namespace colvane {
 

@@ -33,8 +33,7 @@ std::string TimeText(const std::optional<WallTime>& time) {
 
 // The lines of FilesProcessed.txt; each is written with WriteReportLine.
 std::array<std::string, 5> FilesProcessedLines(const RunState& state) {
-  return {state.ProcessedText,
-          "Total Files processed: " + std::to_string(state.FilesProcessed),
+  return {state.ProcessedText, "Total Files processed: " + std::to_string(state.FilesProcessed),
           "Start Time: " + TimeText(state.StartTime), "End Time: " + TimeText(state.EndTime),
           "Total Seconds: " + std::to_string(state.SecondsElapsed)};
 }

@@ -14,8 +14,8 @@ namespace colvane {
 
 // Kind of data source of a file; 16-bit as the exports' tooling has it.
 enum SourceKind : std::int16_t {
-  KindTable = 3,  // the columns come from the table block
-  KindNone = -22, // no table block the classifier recognises; the run skips the file
+  KindTable = 3,   // the columns come from the table block
+  KindNone = -22,  // no table block the classifier recognises; the run skips the file
 };
 
 struct RunState {

@@ -1,0 +1,195 @@
+#include "run/folder_run.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/disk_file_services.h"
+#include "platform/faulty_file_services.h"
+#include "run/recording_view.h"
+#include "run/test_folder.h"
+
+namespace colvane {
+namespace {
+
+// A source without a table block: every run skips it.
+constexpr std::string_view kSkipped = "$PBExportHeader$d_plain.srd\r\nrelease 10;\r\n";
+
+struct Harness {
+  RunState state;
+  DiskFileServices disk;
+  FaultyFileServices files{disk};
+  RecordingView view;
+
+  RunOutcome Start(const std::string& folder, bool copy = true) {
+    return StartRun(state, {files, view}, folder, copy);
+  }
+};
+
+TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
+  TestFolder parent;
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::string missing = (parent.path() / "nowhere").string();
+  for (const Case& c :
+       {Case{missing, " The folder " + missing + " does not exist"},
+        Case{"", " The folder  does not exist"}, Case{"   ", " The folder  does not exist"},
+        Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
+    Harness run;
+    run.state.ExColsText = "left from before";
+    EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);
+    EXPECT_EQ(run.view.errors, std::vector<std::string>{c.message});
+    EXPECT_TRUE(run.view.counts.empty());
+    EXPECT_TRUE(run.view.infos.empty());
+    EXPECT_TRUE(run.state.ExColsText.empty()) << "the accumulators are emptied even when refused";
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(parent.path()));
+}
+
+TEST(FolderRunRefusals, FolderWithoutSourcesKeepsEarlierReports) {
+  TestFolder folder;
+  folder.Write("ex_cols.txt", "earlier\r\n");
+  folder.Write("notes.txt", "x");
+  folder.Write("d_x.srd.bak", "x");
+  std::filesystem::create_directory(folder.path() / "sub.srd");
+  Harness run;
+  EXPECT_EQ(run.Start(folder.text()), RunOutcome::Refused);
+  EXPECT_EQ(run.view.errors, std::vector<std::string>{kNoSourceFilesMessage});
+  EXPECT_EQ(run.view.errors[0], "There are no .srd files in the specified folder");
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "earlier\r\n");
+  EXPECT_FALSE(folder.Exists("FilesProcessed.txt"));
+  EXPECT_EQ(run.state.ErrorFolder, folder.path() / "Error_files");
+}
+
+TEST(FolderRun, SkippedFilesStillCompleteWithEmptyReports) {
+  TestFolder folder;
+  folder.Write("b.srd", kSkipped);
+  folder.Write("A.SRD", kSkipped);
+  folder.Write("c.Srd", kSkipped);
+  Harness run;
+  // Blanks around the folder text are trimmed.
+  EXPECT_EQ(run.Start("  " + folder.text() + " "), RunOutcome::Completed);
+
+  EXPECT_EQ(run.view.counts, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(run.view.seconds.size(), 3u);
+  EXPECT_EQ(run.view.refreshes, 3);
+  EXPECT_EQ(run.view.listed, 3);
+  EXPECT_TRUE(run.view.errors.empty());
+  ASSERT_EQ(run.view.infos.size(), 1u);
+  EXPECT_EQ(run.view.infos[0].first,
+            "Extraction process complete. Verify ex_cols.txt file in the folder");
+  EXPECT_EQ(run.view.infos[0].second, "Complete");
+
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
+  std::string processed = folder.Read("FilesProcessed.txt");
+  EXPECT_EQ(processed.rfind("\r\nTotal Files processed: 0\r\nStart Time: ", 0), 0u) << processed;
+  EXPECT_NE(processed.find("\r\nEnd Time: "), std::string::npos);
+  EXPECT_TRUE(processed.ends_with("\r\nTotal Seconds: 0\r\n")) << processed;
+  EXPECT_FALSE(folder.Exists("Error_files"));
+  EXPECT_TRUE(run.state.CurrentFile.empty());
+  EXPECT_TRUE(run.state.EndTime.has_value());
+}
+
+TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
+  TestFolder folder;
+  for (const char* name : {"b.srd", "A.srd", "a.srd", "B2.SRD", "_z.srd", "zz.srd"}) {
+    folder.Write(name, kSkipped);
+  }
+  folder.Write(".hidden.srd", kSkipped);
+  folder.Write("d.srd.txt", kSkipped);
+  folder.Write("dsrd", kSkipped);
+  std::filesystem::create_directory(folder.path() / "folder.srd");
+  std::filesystem::create_directory(folder.path() / "Error_files");
+  folder.Write("Error_files/old.srd", kSkipped);
+  std::filesystem::create_symlink(folder.path() / "zz.srd", folder.path() / "link.srd");
+  std::filesystem::create_symlink(folder.path() / "gone", folder.path() / "dangling.srd");
+
+  DiskFileServices disk;
+  Listing listing = disk.ListMatchingNames(folder.path(), ".srd");
+  ASSERT_TRUE(listing.status.ok());
+  std::vector<std::string> names;
+  for (const Path& name : listing.names) names.push_back(name.string());
+  // ASCII letters without case, ties by bytes ("A" before "a").
+  EXPECT_EQ(names, (std::vector<std::string>{"_z.srd", "A.srd", "a.srd", "b.srd", "B2.SRD",
+                                             "link.srd", "zz.srd"}));
+}
+
+TEST(FolderRun, UnreadableFileIsCountedWarnedAboutAndSkipped) {
+  TestFolder folder;
+  folder.Write("a.srd", kSkipped);
+  folder.Write("b.srd", kSkipped);
+  folder.Write("c.srd", kSkipped);
+  Harness run;
+  run.files.Add({FileOp::ReadWholeFile, "b.srd", "Permission denied"});
+  // c.srd disappears between the listing and its turn.
+  run.files.before_read = [&](const Path& path) {
+    if (path.filename() == "c.srd") std::filesystem::remove(path);
+  };
+
+  EXPECT_EQ(run.Start(folder.text()), RunOutcome::Completed);
+  EXPECT_EQ(run.view.counts, (std::vector<std::int64_t>{1, 2, 3}));
+  ASSERT_EQ(run.view.warnings.size(), 2u);
+  EXPECT_EQ(run.view.warnings[0],
+            "Could not read " + (folder.path() / "b.srd").string() + ": Permission denied");
+  EXPECT_TRUE(run.view.warnings[1].starts_with("Could not read " +
+                                               (folder.path() / "c.srd").string() + ": "))
+      << run.view.warnings[1];
+  EXPECT_EQ(run.view.infos.size(), 1u);
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
+}
+
+TEST(FolderRun, ReportsThatCannotBeWrittenAreAnErrorNotACompletion) {
+  TestFolder folder;
+  folder.Write("a.srd", kSkipped);
+  folder.Write("FilesProcessed.txt", "earlier\r\n");
+  Harness run;
+  run.files.Add({FileOp::WriteReportLine, "FilesProcessed", "No space left on device", 4});
+  EXPECT_EQ(run.Start(folder.text()), RunOutcome::ReportsFailed);
+  EXPECT_TRUE(run.view.infos.empty());
+  ASSERT_EQ(run.view.errors.size(), 1u);
+  EXPECT_EQ(run.view.errors[0], "Could not write " +
+                                    (folder.path() / "FilesProcessed.txt").string() +
+                                    ": No space left on device");
+  EXPECT_EQ(folder.Read("FilesProcessed.txt"), "earlier\r\n");
+  EXPECT_FALSE(folder.Exists("ex_cols.txt"));
+}
+
+TEST(FolderRun, ASecondRunStartsAfreshAndCountsFromOne) {
+  TestFolder first;
+  TestFolder second;
+  first.Write("a.srd", kSkipped);
+  first.Write("b.srd", kSkipped);
+  second.Write("c.srd", kSkipped);
+  Harness run;
+  ASSERT_EQ(run.Start(first.text()), RunOutcome::Completed);
+  run.state.ExColsText = "stale";
+  run.state.FilesProcessed = 5;
+  run.state.ErrorFolderMade = true;
+  run.view = RecordingView();
+  ASSERT_EQ(run.Start(second.text(), false), RunOutcome::Completed);
+  EXPECT_EQ(run.view.counts, std::vector<std::int64_t>{1});
+  EXPECT_EQ(run.state.ErrorFolder, second.path() / "Error_files");
+  EXPECT_FALSE(run.state.ErrorFolderMade);
+  EXPECT_FALSE(run.state.CopyFailed);
+  EXPECT_EQ(second.Read("ex_cols.txt"), "\r\n");
+  EXPECT_NE(second.Read("FilesProcessed.txt").find("Total Files processed: 0\r\n"),
+            std::string::npos);
+}
+
+TEST(FolderRun, SourceFilesAreNeverWritten) {
+  TestFolder folder;
+  folder.Write("a.srd", kSkipped);
+  auto before = std::filesystem::last_write_time(folder.path() / "a.srd");
+  Harness run;
+  ASSERT_EQ(run.Start(folder.text()), RunOutcome::Completed);
+  EXPECT_EQ(folder.Read("a.srd"), kSkipped);
+  EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "a.srd"), before);
+  for (const auto& [op, path] : run.files.calls) {
+    if (path.filename() == "a.srd") {
+      EXPECT_EQ(op, FileOp::ReadWholeFile);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace colvane

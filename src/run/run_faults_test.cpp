@@ -1,0 +1,263 @@
+// Every file-system failure a run can meet, injected through FaultyFileServices
+// into a run over a real folder: the run goes on where it can, the user is told
+// which file and why, earlier reports stay whole when new ones cannot be
+// written, and no source file changes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+
+#include "platform/disk_file_services.h"
+#include "platform/faulty_file_services.h"
+#include "run/folder_run.h"
+#include "run/recording_view.h"
+#include "run/reports.h"
+#include "run/test_folder.h"
+
+namespace colvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two sources with table blocks, and one whose block never closes (it fails
+// and is copied into Error_files).
+constexpr std::string_view kSourceA =
+    "$PBExportHeader$d_a.srd\r\nrelease 10;\r\ndatawindow(units=0 )\r\n"
+    "table(column=(type=char(10) updatewhereclause=yes name=a_one dbname=\"t.a_one\" )\r\n"
+    " column=(type=long updatewhereclause=yes name=a_two dbname=\"t.a_two\" )\r\n"
+    " retrieve=\"SELECT a_one, a_two FROM t\" )\r\n";
+constexpr std::string_view kSourceB =
+    "$PBExportHeader$d_b.srd\r\nrelease 10;\r\n"
+    "table(column=(type=long name=b_one dbname=\"u.b_one\" )\r\n"
+    " retrieve=\"SELECT b_one FROM u\" )\r\n";
+constexpr std::string_view kSourceC =
+    "$PBExportHeader$d_c.srd\r\nrelease 10;\r\n"
+    "table(column=(type=long name=c_one dbname=\"v.c_one\" )\r\n";
+
+constexpr std::string_view kEarlierExCols = "d_old\r\n\told_column\r\n\t\r\n\r\n";
+constexpr std::string_view kEarlierProcessed =
+    "old.srd\td_old\r\n\r\nTotal Files processed: 1\r\nStart Time: then\r\nEnd Time: then\r\n"
+    "Total Seconds: 0\r\n";
+
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// Checksums of every regular file in the folder except the two reports.
+std::map<std::string, std::uint64_t> NonReportFiles(const TestFolder& folder) {
+  std::map<std::string, std::uint64_t> sums;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == kExColsName || name == kFilesProcessedName) continue;
+    sums[name] = Checksum(folder.Read(name));
+  }
+  return sums;
+}
+
+enum class Reports {
+  New,                        // both reports replaced by this run's
+  Earlier,                    // both left exactly as the earlier run wrote them
+  NewExColsEarlierProcessed,  // the second rename failed after the first succeeded
+};
+
+struct FaultCase {
+  const char* name = "";
+  std::vector<Fault> faults = {};
+  bool b_disappears = false;  // b.srd is removed between the listing and its turn
+  bool error_files_is_a_file = false;
+  RunOutcome outcome = RunOutcome::Completed;
+  // The warning the user sees: the file it names and the reason; empty for none.
+  std::string warned_file = {};
+  std::string warned_reason = {};
+  // The error the user sees: the report it names and the reason; empty for none.
+  std::string failed_report = {};
+  std::string failed_reason = {};
+  bool b_listed = true;  // b.srd's columns reach the new reports
+  bool c_copied = true;  // Error_files holds a copy of c.srd
+  Reports reports = Reports::New;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
+
+class RunFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
+  const FaultCase& c = GetParam();
+  TestFolder folder;
+  folder.Write("a.srd", kSourceA);
+  folder.Write("b.srd", kSourceB);
+  folder.Write("c.srd", kSourceC);
+  folder.Write("notes.txt", "not a source\r\n");
+  if (c.error_files_is_a_file) folder.Write("Error_files", "an ordinary file\r\n");
+  folder.Write(kExColsName, kEarlierExCols);
+  folder.Write(kFilesProcessedName, kEarlierProcessed);
+  const auto sums_before = NonReportFiles(folder);
+
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  for (const Fault& fault : c.faults) files.Add(fault);
+  if (c.b_disappears) {
+    files.before_read = [](const Path& path) {
+      if (path.filename() == "b.srd") fs::remove(path);
+    };
+  }
+  RunState state;
+  RecordingView view;
+  const RunOutcome outcome = StartRun(state, {files, view}, folder.text(), true);
+
+  // The run went through every listed file.
+  EXPECT_EQ(outcome, c.outcome);
+  EXPECT_EQ(view.counts, (std::vector<std::int64_t>{1, 2, 3}));
+
+  // What the user was told.
+  if (c.warned_file.empty()) {
+    EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
+  } else {
+    ASSERT_EQ(view.warnings.size(), 1u);
+    const std::string& warning = view.warnings[0];
+    const std::string path = (folder.path() / c.warned_file).string();
+    if (c.warned_file == "b.srd") {
+      EXPECT_EQ(warning, "Could not read " + path + ": " + c.warned_reason);
+    } else {
+      EXPECT_NE(warning.find(path), std::string::npos) << warning;
+      EXPECT_NE(warning.find(c.warned_reason), std::string::npos) << warning;
+    }
+  }
+  if (c.failed_report.empty()) {
+    EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+    ASSERT_EQ(view.infos.size(), 1u);
+    EXPECT_EQ(view.infos[0].first, kCompleteMessage);
+  } else {
+    EXPECT_EQ(view.errors, std::vector<std::string>{"Could not write " +
+                                                    (folder.path() / c.failed_report).string() +
+                                                    ": " + c.failed_reason});
+    EXPECT_TRUE(view.infos.empty()) << "a failed write is never announced as complete";
+  }
+
+  // The reports: this run's, or the earlier ones byte for byte.
+  std::string new_ex_cols = "d_a\r\n\ta_one\r\n\ta_two\r\n\t\r\n";
+  std::string new_processed = "a.srd\td_a\r\n";
+  if (c.b_listed) {
+    new_ex_cols += "d_b\r\n\tb_one\r\n\t\r\n";
+    new_processed += "b.srd\td_b\r\n";
+  }
+  new_ex_cols += "\r\n";
+  new_processed +=
+      "\r\nTotal Files processed: " + std::to_string(c.b_listed ? 2 : 1) + "\r\nStart Time: ";
+  const std::string ex_cols = folder.Read(kExColsName);
+  const std::string processed = folder.Read(kFilesProcessedName);
+  if (c.reports == Reports::Earlier) {
+    EXPECT_EQ(ex_cols, kEarlierExCols);
+  } else {
+    EXPECT_EQ(ex_cols, new_ex_cols);
+  }
+  if (c.reports == Reports::New) {
+    EXPECT_TRUE(processed.starts_with(new_processed)) << processed;
+  } else {
+    EXPECT_EQ(processed, kEarlierProcessed);
+  }
+
+  // Nothing else was written: no temporary is left, and every other file is
+  // as it was (b.srd gone only where the case removed it).
+  auto sums_expected = sums_before;
+  if (c.b_disappears) sums_expected.erase("b.srd");
+  EXPECT_EQ(NonReportFiles(folder), sums_expected);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+
+  // Only the failed file is copied, byte for byte.
+  const Path copies = folder.path() / "Error_files";
+  if (c.c_copied) {
+    EXPECT_EQ(folder.Read("Error_files/c.srd"), kSourceC);
+    EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator()), 1);
+  } else if (fs::is_directory(copies)) {
+    EXPECT_TRUE(fs::is_empty(copies));
+  }
+}
+
+const std::string kNoSpace = "No space left on device";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunFaults,
+    ::testing::Values(
+        FaultCase{.name = "SourceCannotBeOpened",
+                  .faults = {{FileOp::ReadWholeFile, "b.srd", "Permission denied"}},
+                  .warned_file = "b.srd",
+                  .warned_reason = "Permission denied",
+                  .b_listed = false},
+        FaultCase{.name = "SourceReadFailsHalfWay",
+                  .faults = {{FileOp::ReadWholeFile, "b.srd", "Input/output error", 40}},
+                  .warned_file = "b.srd",
+                  .warned_reason = "Input/output error",
+                  .b_listed = false},
+        FaultCase{.name = "SourceDisappearsAfterTheListing",
+                  .b_disappears = true,
+                  .warned_file = "b.srd",
+                  .warned_reason = "No such file or directory",
+                  .b_listed = false},
+        FaultCase{.name = "ErrorFolderCannotBeMade",
+                  .faults = {{FileOp::CreateFolder, "Error_files", "Permission denied"}},
+                  .warned_file = "c.srd",
+                  .warned_reason = "Permission denied",
+                  .c_copied = false},
+        FaultCase{.name = "ErrorFolderNameTakenByAFile",
+                  .error_files_is_a_file = true,
+                  .warned_file = "c.srd",
+                  .warned_reason = "File exists",
+                  .c_copied = false},
+        FaultCase{.name = "CopyFails",
+                  .faults = {{FileOp::CopyFile, "c.srd", kNoSpace}},
+                  .warned_file = "c.srd",
+                  .warned_reason = kNoSpace,
+                  .c_copied = false},
+        FaultCase{.name = "ExColsCannotBeCreated",
+                  .faults = {{FileOp::OpenReportFile, "ex_cols", "Permission denied"}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "ex_cols.txt",
+                  .failed_reason = "Permission denied",
+                  .reports = Reports::Earlier},
+        FaultCase{.name = "FilesProcessedCannotBeCreated",
+                  .faults = {{FileOp::OpenReportFile, "FilesProcessed", "Permission denied"}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "FilesProcessed.txt",
+                  .failed_reason = "Permission denied",
+                  .reports = Reports::Earlier},
+        FaultCase{.name = "ExColsDiskFullHalfWay",
+                  .faults = {{FileOp::WriteReportLine, "ex_cols", kNoSpace, 12}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "ex_cols.txt",
+                  .failed_reason = kNoSpace,
+                  .reports = Reports::Earlier},
+        FaultCase{.name = "FilesProcessedDiskFullHalfWay",
+                  .faults = {{FileOp::WriteReportLine, "FilesProcessed", kNoSpace, 30}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "FilesProcessed.txt",
+                  .failed_reason = kNoSpace,
+                  .reports = Reports::Earlier},
+        FaultCase{.name = "FilesProcessedFlushFailsOnClose",
+                  .faults = {{FileOp::CloseReportFile, "FilesProcessed", kNoSpace}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "FilesProcessed.txt",
+                  .failed_reason = kNoSpace,
+                  .reports = Reports::Earlier},
+        FaultCase{.name = "ExColsRenameFails",
+                  .faults = {{FileOp::RenameFile, "ex_cols.txt", "Device or resource busy"}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "ex_cols.txt",
+                  .failed_reason = "Device or resource busy",
+                  .reports = Reports::Earlier},
+        // ex_cols.txt is renamed first; when the second rename fails, each
+        // report is still whole, one from this run and one from the last.
+        FaultCase{.name = "FilesProcessedRenameFails",
+                  .faults = {{FileOp::RenameFile, "FilesProcessed.txt", "Device or resource busy"}},
+                  .outcome = RunOutcome::ReportsFailed,
+                  .failed_report = "FilesProcessed.txt",
+                  .failed_reason = "Device or resource busy",
+                  .reports = Reports::NewExColsEarlierProcessed}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace colvane

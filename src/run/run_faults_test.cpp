@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 
 #include "platform/disk_file_services.h"
 #include "platform/faulty_file_services.h"
+#include "run/folder_checksums.h"
 #include "run/folder_run.h"
 #include "run/recording_view.h"
 #include "run/reports.h"
@@ -38,23 +38,6 @@ constexpr std::string_view kEarlierExCols = "d_old\r\n\told_column\r\n\t\r\n\r\n
 constexpr std::string_view kEarlierProcessed =
     "old.srd\td_old\r\n\r\nTotal Files processed: 1\r\nStart Time: then\r\nEnd Time: then\r\n"
     "Total Seconds: 0\r\n";
-
-std::uint64_t Checksum(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
-
-// Checksums of every regular file in the folder except the two reports.
-std::map<std::string, std::uint64_t> NonReportFiles(const TestFolder& folder) {
-  std::map<std::string, std::uint64_t> sums;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
-    std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name == kExColsName || name == kFilesProcessedName) continue;
-    sums[name] = Checksum(folder.Read(name));
-  }
-  return sums;
-}
 
 enum class Reports {
   New,                        // both reports replaced by this run's
@@ -93,7 +76,7 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
   if (c.error_files_is_a_file) folder.Write("Error_files", "an ordinary file\r\n");
   folder.Write(kExColsName, kEarlierExCols);
   folder.Write(kFilesProcessedName, kEarlierProcessed);
-  const auto sums_before = NonReportFiles(folder);
+  const auto sums_before = NonReportChecksums(folder.path());
 
   DiskFileServices disk;
   FaultyFileServices files(disk);
@@ -163,7 +146,7 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
   // as it was (b.srd gone only where the case removed it).
   auto sums_expected = sums_before;
   if (c.b_disappears) sums_expected.erase("b.srd");
-  EXPECT_EQ(NonReportFiles(folder), sums_expected);
+  EXPECT_EQ(NonReportChecksums(folder.path()), sums_expected);
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }

@@ -1,0 +1,366 @@
+// Folders and files that no export tool would write, run for real on a
+// temporary folder: each run ends with the outcome the rules give, lists only
+// what it should, keeps the reports' layout and leaves every source as it was.
+// The large cases are here for their outcome; their cost is measured by the
+// benchmarks, so nothing here asserts a time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include "platform/disk_file_services.h"
+#include "run/folder_checksums.h"
+#include "run/folder_run.h"
+#include "run/recording_view.h"
+#include "run/reports.h"
+#include "run/test_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace colvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+constexpr size_t kMillion = 1'000'000;
+constexpr size_t kMegabyte = 1 << 20;
+
+std::string Header(std::string_view window) {
+  return "$PBExportHeader$" + std::string(window) + ".srd\r\n";
+}
+
+std::string Column(std::string_view name) {
+  return "column=(type=long updatewhereclause=yes name=" + std::string(name) + " dbname=\"t." +
+         std::string(name) + "\" )";
+}
+
+// Appends `piece` to the file `count` times, so that a large file never has to
+// be built in memory first.
+void AppendRepeated(const Path& path, std::string_view piece, size_t count) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  for (size_t i = 0; i < count; ++i)
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+}
+
+// A CR or LF outside a CR LF pair would break a report into lines that are
+// not the report's own.
+void ExpectOnlyCrLfLineEnds(const std::string& text, const char* report) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << report << " at byte " << i;
+      ++i;
+    } else {
+      ASSERT_NE(text[i], '\n') << report << " at byte " << i;
+    }
+  }
+}
+
+struct Listed {
+  std::string file;
+  std::string window;
+  std::vector<std::string> columns;
+};
+
+struct BadInput {
+  const char* name = "";
+  void (*make)(const TestFolder& folder) = nullptr;
+  std::int64_t seen = 0;  // files the run takes from the listing
+  // The files in the reports, in order; nullopt where the outcome is only that
+  // the run completes with its reports in shape.
+  std::optional<std::vector<Listed>> listed = {};
+  std::vector<std::string> copied = {};  // failed files copied into Error_files
+};
+
+std::ostream& operator<<(std::ostream& out, const BadInput& c) { return out << c.name; }
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, RunEndsWithTheRulesOutcome) {
+  const BadInput& c = GetParam();
+  TestFolder folder;
+  c.make(folder);
+  const auto sums_before = NonReportChecksums(folder.path());
+
+  DiskFileServices files;
+  RunState state;
+  RecordingView view;
+  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed)
+      << (view.errors.empty() ? "" : view.errors.front());
+  EXPECT_EQ(view.listed, c.seen);
+  ASSERT_FALSE(view.counts.empty());
+  EXPECT_EQ(view.counts.back(), c.seen);
+  EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
+  EXPECT_EQ(view.infos.size(), 1u);
+
+  const std::string ex_cols = ReadWholeTestFile(folder.path() / kExColsName);
+  const std::string processed = ReadWholeTestFile(folder.path() / kFilesProcessedName);
+  ExpectOnlyCrLfLineEnds(ex_cols, "ex_cols.txt");
+  ExpectOnlyCrLfLineEnds(processed, "FilesProcessed.txt");
+  if (c.listed) {
+    std::string want_ex_cols;
+    std::string want_processed;
+    for (const Listed& file : *c.listed) {
+      want_ex_cols += file.window + "\r\n\t";
+      for (const std::string& column : file.columns) want_ex_cols += column + "\r\n\t";
+      want_ex_cols += "\r\n";
+      want_processed += file.file + "\t" + file.window + "\r\n";
+    }
+    EXPECT_EQ(ex_cols, want_ex_cols + "\r\n");
+    want_processed +=
+        "\r\nTotal Files processed: " + std::to_string(c.listed->size()) + "\r\nStart Time: ";
+    EXPECT_EQ(processed.substr(0, want_processed.size()), want_processed);
+  }
+
+  EXPECT_EQ(NonReportChecksums(folder.path()), sums_before) << "a source file changed";
+  if (c.copied.empty()) {
+    EXPECT_FALSE(folder.Exists("Error_files"));
+  } else {
+    for (const std::string& name : c.copied) {
+      EXPECT_EQ(Checksum(ReadWholeTestFile(folder.path() / "Error_files" / name)),
+                sums_before.at(name))
+          << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "Error_files"),
+                            fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(c.copied.size()));
+  }
+}
+
+std::vector<BadInput> Cases() {
+  std::vector<BadInput> cases = {
+      {.name = "RandomBytes",
+       .make =
+           [](const TestFolder& folder) {
+             std::mt19937 random(20240601);
+             std::string bytes(64 * 1024, '\0');
+             for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+             folder.Write("random.srd", bytes);
+           },
+       .seen = 1,
+       .listed = std::vector<Listed>{}},
+      {.name = "EmptyFile",
+       .make = [](const TestFolder& folder) { folder.Write("empty.srd", ""); },
+       .seen = 1,
+       .listed = std::vector<Listed>{}},
+      {.name = "HeaderLineAlone",
+       .make =
+           [](const TestFolder& folder) {
+             folder.Write("ended.srd", Header("d_ended"));
+             folder.Write("open.srd", "$PBExportHeader$d_open.srd");
+           },
+       .seen = 2,
+       .listed = std::vector<Listed>{}},
+      {.name = "NulBytes",
+       .make =
+           [](const TestFolder& folder) {
+             folder.Write("nul.srd", Header("d_nul") + "\0\0release 10;\0\r\ntable("s +
+                                         Column("a\0b"s) + "\r\n " + Column("c") +
+                                         "\r\n retrieve=\"x\" )\r\n");
+           },
+       .seen = 1,
+       .listed = std::vector<Listed>{{"nul.srd", "d_nul", {"a\0b"s, "c"}}}},
+      {.name = "Size200Megabytes",
+       .make =
+           [](const TestFolder& folder) {
+             const Path path = folder.Write("big.srd", Header("d_big") + "release 10;\r\n");
+             const std::string filler =
+                 "text(band=header alignment=\"2\" text=\"Emp Name\" border=\"0\" x=\"9\" )\r\n";
+             const size_t lines = 100 * kMegabyte / filler.size();
+             AppendRepeated(path, filler, lines);
+             AppendRepeated(path,
+                            "table(" + Column("emp_id") + "\r\n " + Column("emp_name") +
+                                "\r\n retrieve=\"SELECT emp_id, emp_name FROM emp\" )\r\n",
+                            1);
+             AppendRepeated(path, filler, lines);
+           },
+       .seen = 1,
+       .listed = std::vector<Listed>{{"big.srd", "d_big", {"emp_id", "emp_name"}}}},
+      {.name = "OneLineOf50MegabytesWithoutLineEnd",
+       .make =
+           [](const TestFolder& folder) {
+             // A table block on one body line, and a file that is all header line.
+             const Path body = folder.Write("body.srd", Header("d_body") + "table(" + Column("a"));
+             AppendRepeated(body, " x=1", 50 * kMegabyte / 4);
+             AppendRepeated(body, " )", 1);
+             const Path header = folder.Write("header.srd", "$PBExportHeader$d_header");
+             AppendRepeated(header, "table dbname ", 50 * kMegabyte / 13);
+           },
+       .seen = 2,
+       .listed = std::vector<Listed>{{"body.srd", "d_body", {"a"}}}},
+      {.name = "MillionOpeningParentheses",
+       .make =
+           [](const TestFolder& folder) {
+             const std::string opened = "table" + std::string(kMillion, '(') + "dbname=x";
+             folder.Write("open.srd", Header("d_open") + opened);
+             folder.Write("closed.srd", Header("d_closed") + opened + std::string(kMillion, ')'));
+           },
+       .seen = 2,
+       .listed = std::vector<Listed>{{"closed.srd", "d_closed", {}}},
+       .copied = {"open.srd"}},
+      {.name = "MillionQuotes",
+       .make =
+           [](const TestFolder& folder) {
+             const std::string block = "table(" + Column("a") + " ";
+             folder.Write("even.srd", Header("d_even") + block + std::string(kMillion, '"') + " )");
+             // An odd count leaves the last quoted string open: the block never closes.
+             folder.Write("odd.srd",
+                          Header("d_odd") + block + std::string(kMillion + 1, '"') + " )");
+           },
+       .seen = 2,
+       .listed = std::vector<Listed>{{"even.srd", "d_even", {"a"}}},
+       .copied = {"odd.srd"}},
+      {.name = "TenThousandNestedEntries",
+       .make =
+           [](const TestFolder& folder) {
+             std::string text = Header("d_nest") + "table(";
+             for (int i = 0; i < 10'000; ++i) {
+               text += "column=(type=long name=c" + std::to_string(i) + " dbname=\"t.c\" ";
+             }
+             text += std::string(10'000, ')') + " )";
+             folder.Write("nest.srd", text);
+           },
+       .seen = 1,
+       // Only the outermost entry stands at the block's own level.
+       .listed = std::vector<Listed>{{"nest.srd", "d_nest", {"c0"}}}},
+      {.name = "FolderNamedLikeASource",
+       .make =
+           [](const TestFolder& folder) {
+             fs::create_directory(folder.path() / "x.srd");
+             folder.Write("x.srd/inner.srd", Header("d_inner") + "table(" + Column("i") + ")");
+             folder.Write("y.srd", Header("d_y") + "table(" + Column("y") + ")");
+           },
+       .seen = 1,
+       .listed = std::vector<Listed>{{"y.srd", "d_y", {"y"}}}},
+      // Text in UTF-16 must not crash the reading, whatever is wrong with it.
+      {.name = "Utf16CutInACharacter",
+       .make =
+           [](const TestFolder& folder) {
+             std::string little = "\xFF\xFE";
+             for (char c : Header("d_le") + "table(" + Column("a") + ")") little += {c, '\0'};
+             folder.Write("le.srd", little + "x");
+             std::string big = "\xFE\xFF";
+             for (char c : Header("d_be") + "table(" + Column("b") + ")") big += {'\0', c};
+             folder.Write("be.srd", big.substr(0, big.size() - 1));
+           },
+       .seen = 2},
+      {.name = "Utf16LoneSurrogates",
+       .make =
+           [](const TestFolder& folder) {
+             std::string little = "\xFF\xFE";
+             for (char c : Header("d_ls") + "table(" + Column("a")) little += {c, '\0'};
+             little +=
+                 "\x00\xD8 \x00\x00\xDC \x00)\x00"s;  // a high and a low surrogate, each alone
+             folder.Write("ls.srd", little);
+             folder.Write("only.srd", "\xFF\xFE\x00\xDC"s);
+           },
+       .seen = 2},
+  };
+#ifndef _WIN32
+  cases.push_back({.name = "DanglingLinkAndFifo",
+                   .make =
+                       [](const TestFolder& folder) {
+                         fs::create_symlink(folder.path() / "gone.srd",
+                                            folder.path() / "dangling.srd");
+                         // Opening a FIFO for reading blocks until a writer comes: the run must
+                         // not.
+                         ASSERT_EQ(::mkfifo((folder.path() / "pipe.srd").c_str(), 0600), 0);
+                         folder.Write("z.srd", Header("d_z") + "table(" + Column("z") + ")");
+                       },
+                   .seen = 1,
+                   .listed = std::vector<Listed>{{"z.srd", "d_z", {"z"}}}});
+  cases.push_back(
+      {.name = "NonAsciiFileNames",
+       .make =
+           [](const TestFolder& folder) {
+             // UTF-8, and a Latin-1 byte that is no UTF-8 at all: names stay bytes.
+             folder.Write("d_\xC3\xA9t\xC3\xA9.srd",
+                          Header("d_\xC3\xA9t\xC3\xA9") + "table(" + Column("e") + ")");
+             folder.Write("d_\xE9.srd", Header("d_\xE9") + "table(" + Column("f") + ")");
+           },
+       .seen = 2,
+       .listed = std::vector<Listed>{{"d_\xC3\xA9t\xC3\xA9.srd", "d_\xC3\xA9t\xC3\xA9", {"e"}},
+                                     {"d_\xE9.srd", "d_\xE9", {"f"}}}});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputs, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(BadInputsAtScale, HundredThousandFilesInOneFolder) {
+  constexpr int kFiles = 100'000;
+  TestFolder folder;
+  std::string want_processed;
+  for (int i = 0; i < kFiles; ++i) {
+    std::string number = std::to_string(i);
+    std::string file = "f" + std::string(6 - number.size(), '0') + number + ".srd";
+    folder.Write(file, Header("d_" + number) + "table(" + Column("a") + ")\r\n");
+    want_processed += file + "\td_" + number + "\r\n";
+  }
+  DiskFileServices files;
+  RunState state;
+  RecordingView view;
+  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  EXPECT_EQ(view.listed, kFiles);
+  EXPECT_EQ(view.counts.back(), kFiles);
+  want_processed += "\r\nTotal Files processed: 100000\r\n";
+  const std::string processed = ReadWholeTestFile(folder.path() / kFilesProcessedName);
+  EXPECT_EQ(processed.substr(0, want_processed.size()), want_processed);
+  EXPECT_EQ(ReadWholeTestFile(folder.path() / kExColsName).size(), state.ExColsText.size() + 2);
+  EXPECT_TRUE(state.ExColsText.ends_with("d_99999\r\n\ta\r\n\t\r\n"));
+}
+
+#ifndef _WIN32
+// A user's Error_files may be a link to a folder kept elsewhere: copies go there.
+TEST(Links, ErrorFilesLinkToAFolderElsewhereIsFollowed) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  fs::create_directory_symlink(elsewhere.path(), folder.path() / "Error_files");
+  const std::string failed = Header("d_open") + "table(" + Column("a");
+  folder.Write("open.srd", failed);
+  folder.Write("ok.srd", Header("d_ok") + "table(" + Column("b") + ")");
+
+  DiskFileServices files;
+  RunState state;
+  RecordingView view;
+  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
+  EXPECT_EQ(elsewhere.Read("open.srd"), failed);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / "Error_files")));
+  EXPECT_EQ(folder.Read("open.srd"), failed);
+}
+
+// A report that is a link is replaced by the new report; what it pointed to
+// belongs to someone else and stays as it was.
+TEST(Links, ReportNamedLinkIsReplacedNotWrittenThrough) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  elsewhere.Write("cols.txt", "not a report\r\n");
+  elsewhere.Write("processed.txt", "not a report either\r\n");
+  fs::create_symlink(elsewhere.path() / "cols.txt", folder.path() / kExColsName);
+  fs::create_symlink(elsewhere.path() / "processed.txt", folder.path() / kFilesProcessedName);
+  folder.Write("ok.srd", Header("d_ok") + "table(" + Column("b") + ")");
+
+  DiskFileServices files;
+  RunState state;
+  RecordingView view;
+  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  for (std::string_view report : {kExColsName, kFilesProcessedName}) {
+    EXPECT_EQ(fs::symlink_status(folder.path() / report).type(), fs::file_type::regular) << report;
+  }
+  EXPECT_EQ(folder.Read(kExColsName), "d_ok\r\n\tb\r\n\t\r\n\r\n");
+  EXPECT_TRUE(folder.Read(kFilesProcessedName).starts_with("ok.srd\td_ok\r\n"));
+  EXPECT_EQ(elsewhere.Read("cols.txt"), "not a report\r\n");
+  EXPECT_EQ(elsewhere.Read("processed.txt"), "not a report either\r\n");
+}
+#endif
+
+}  // namespace
+}  // namespace colvane

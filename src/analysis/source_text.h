@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_services.h"
 
@@ -14,6 +15,9 @@ struct SourceText {
   std::string_view header;  // the first line, without its line end
   std::string_view body;    // everything after that line end, blanks trimmed at both edges
   bool empty_file = true;   // nothing at all was read: there is no first line
+  // The table block's column names, views into `buffer`: filled by
+  // ExtractTableColumns for a KindTable file, its room reused from file to file.
+  std::vector<std::string_view> column_names;
 };
 
 // Splits `source.buffer` into header and body. The header line ends at the

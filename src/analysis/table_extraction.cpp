@@ -1,17 +1,242 @@
-// Table-block extraction; not reached while every file classifies as KindNone.
+// Table-block extraction: one linear scan of the body in the export's syntax.
 #include "analysis/table_extraction.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "analysis/failed_files.h"
+#include "run/reports.h"
+
 namespace colvane {
+namespace {
+
+enum CharClass : unsigned char { kOther, kWord, kWhite, kQuote, kOpen, kClose, kLineEnd };
+
+constexpr std::array<CharClass, 256> kClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kWord;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kWord;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kWord;
+  classes['_'] = kWord;
+  classes['.'] = kWord;
+  classes[' '] = kWhite;
+  classes['\t'] = kWhite;
+  classes['\r'] = kLineEnd;
+  classes['\n'] = kLineEnd;
+  classes['"'] = kQuote;
+  classes['('] = kOpen;
+  classes[')'] = kClose;
+  return classes;
+}();
+
+inline CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+inline bool IsWhite(char c) { return ClassOf(c) == kWhite || ClassOf(c) == kLineEnd; }
+
+// The body and a cursor in it; every step moves the cursor forwards only.
+struct Scan {
+  std::string_view text;
+  size_t pos = 0;
+
+  bool AtEnd() const { return pos >= text.size(); }
+  char Here() const { return text[pos]; }
+
+  // True, with the cursor past it, when `c` stands at the cursor after optional white space.
+  bool TakeAfterWhite(char c) {
+    size_t at = pos;
+    while (at < text.size() && IsWhite(text[at])) ++at;
+    if (at >= text.size() || text[at] != c) return false;
+    pos = at + 1;
+    return true;
+  }
+
+  // The word at the cursor, the cursor past it.
+  std::string_view TakeWord() {
+    const size_t start = pos;
+    while (!AtEnd() && ClassOf(Here()) == kWord) ++pos;
+    return text.substr(start, pos - start);
+  }
+
+  // At an opening `"`: moves past the string's closing `"` and returns the
+  // text between the quotes, as written. False at a string that never closes.
+  bool TakeQuoted(std::string_view& inside) {
+    const size_t start = pos + 1;
+    size_t from = start;
+    for (;;) {
+      const void* hit =
+          from < text.size() ? std::memchr(text.data() + from, '"', text.size() - from) : nullptr;
+      if (hit == nullptr) {
+        pos = text.size();
+        return false;
+      }
+      const size_t quote = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+      // A "~" escapes the one character after it: the quote is escaped when an
+      // odd number of "~" stand right before it inside the string.
+      size_t tildes = 0;
+      while (quote - tildes > start && text[quote - tildes - 1] == '~') ++tildes;
+      if (tildes % 2 == 0) {
+        inside = text.substr(start, quote - start);
+        pos = quote + 1;
+        return true;
+      }
+      from = quote + 1;
+    }
+  }
+
+  bool SkipQuoted() {
+    std::string_view inside;
+    return TakeQuoted(inside);
+  }
+};
+
+// Equal to `lower_word` (lower-case letters) in any letter case.
+bool IsWord(std::string_view word, std::string_view lower_word) {
+  if (word.size() != lower_word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if ((static_cast<unsigned char>(word[i]) | 0x20) != static_cast<unsigned char>(lower_word[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves the cursor past the "(" of the table block. False when there is none.
+bool LocateBlock(Scan& scan) {
+  bool line_start = true;
+  while (!scan.AtEnd()) {
+    if (line_start) {
+      line_start = false;
+      while (!scan.AtEnd() && ClassOf(scan.Here()) == kWhite) ++scan.pos;
+      if (!scan.AtEnd() && scan.Here() == '$') {
+        // An export directive: skipped up to its line end, quotes included.
+        while (!scan.AtEnd() && ClassOf(scan.Here()) != kLineEnd) ++scan.pos;
+      }
+      continue;
+    }
+    switch (ClassOf(scan.Here())) {
+      case kLineEnd:
+        line_start = true;
+        ++scan.pos;
+        break;
+      case kQuote:
+        if (!scan.SkipQuoted()) return false;
+        break;
+      case kWord:
+        if (IsWord(scan.TakeWord(), "table") && scan.TakeAfterWhite('(')) return true;
+        break;
+      default:
+        ++scan.pos;
+        break;
+    }
+  }
+  return false;
+}
+
+// The value after a name attribute's "=", at the cursor: a quoted string or
+// the characters up to the first white space or ")". A "(" in an unquoted
+// value stands outside any quoted string, so it counts in `depth`.
+bool TakeNameValue(Scan& scan, int& depth, std::string_view& value) {
+  if (!scan.AtEnd() && scan.Here() == '"') {
+    if (!scan.TakeQuoted(value)) return false;
+    value = value.substr(0, std::min(value.find_first_of("\t\r\n"), value.size()));
+    return true;
+  }
+  const size_t start = scan.pos;
+  while (!scan.AtEnd() && !IsWhite(scan.Here()) && scan.Here() != ')') {
+    if (scan.Here() == '(') ++depth;
+    ++scan.pos;
+  }
+  value = scan.text.substr(start, scan.pos - start);
+  return true;
+}
+
+// At the "(" of an entry (already passed): reads up to the ")" that balances
+// it and adds the entry's name, if it has one. False when it never balances.
+bool ReadEntry(Scan& scan, std::vector<std::string_view>& names) {
+  int depth = 1;
+  bool named = false;
+  std::string_view name;
+  while (!scan.AtEnd()) {
+    switch (ClassOf(scan.Here())) {
+      case kQuote:
+        if (!scan.SkipQuoted()) return false;
+        break;
+      case kOpen:
+        ++depth;
+        ++scan.pos;
+        break;
+      case kClose:
+        ++scan.pos;
+        if (--depth == 0) {
+          if (!name.empty()) names.push_back(name);
+          return true;
+        }
+        break;
+      case kWord:
+        if (IsWord(scan.TakeWord(), "name") && !named && depth == 1 && scan.TakeAfterWhite('=')) {
+          named = true;
+          if (!TakeNameValue(scan, depth, name)) return false;
+        }
+        break;
+      default:
+        ++scan.pos;
+        break;
+    }
+  }
+  return false;
+}
+
+// After the block's "(": reads up to the ")" that balances it, adding the
+// names of its entries. False when it never balances.
+bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
+  int depth = 1;
+  while (!scan.AtEnd()) {
+    switch (ClassOf(scan.Here())) {
+      case kQuote:
+        if (!scan.SkipQuoted()) return false;
+        break;
+      case kOpen:
+        ++depth;
+        ++scan.pos;
+        break;
+      case kClose:
+        ++scan.pos;
+        if (--depth == 0) return true;
+        break;
+      case kWord:
+        if (IsWord(scan.TakeWord(), "column") && depth == 1 && scan.TakeAfterWhite('=') &&
+            scan.TakeAfterWhite('(') && !ReadEntry(scan, names)) {
+          return false;
+        }
+        break;
+      default:
+        ++scan.pos;
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 bool FindTableColumns(std::string_view body, std::vector<std::string_view>& names) {
-  (void)body;
+  names.clear();
+  Scan scan{body};
+  if (LocateBlock(scan) && ReadBlock(scan, names)) return true;
   names.clear();
   return false;
 }
 
 void ExtractTableColumns(RunState& state, RunServices services, const Path& folder,
-                         const Path& file_name, const SourceText& source) {
-  (void)state, (void)services, (void)folder, (void)file_name, (void)source;
+                         const Path& file_name, SourceText& source) {
+  if (!FindTableColumns(source.body, source.column_names)) {
+    CopyFailedFile(state, services, folder, file_name);
+    return;
+  }
+  BeginColumnBlock(state);
+  for (std::string_view name : source.column_names) AddColumnLine(state, name);
+  AddProcessedLine(state);
+  EndColumnBlock(state);
 }
 
 }  // namespace colvane

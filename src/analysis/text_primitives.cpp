@@ -20,28 +20,51 @@ bool EqualIgnoringCase(const char* a, const char* b, size_t n) {
   return true;
 }
 
-// Finds the sought text from byte `from`, ignoring ASCII case. memchr on both
-// cases of the first byte keeps the cost at the bytes passed over.
+// How often a byte stands in source text: the letters by their frequency in
+// English, every other byte as rare. The search looks for the sought text's
+// rarest byte, so that it stops at as few candidates as it can.
+int Commonness(unsigned char c) {
+  static constexpr std::string_view kLettersByFrequency = "zqjxkvbywgpfmucdlhrsnioate";
+  const size_t rank = kLettersByFrequency.find(static_cast<char>(FoldAscii(c)));
+  return rank == std::string_view::npos ? 0 : static_cast<int>(rank) + 1;
+}
+
+// Next position of `byte` in [from, end) of `data`, or `end`.
+inline size_t NextByte(const char* data, size_t from, size_t end, unsigned char byte) {
+  if (from >= end) return end;
+  const void* hit = std::memchr(data + from, byte, end - from);
+  return hit == nullptr ? end : static_cast<size_t>(static_cast<const char*>(hit) - data);
+}
+
+// Finds the sought text from byte `from`, ignoring ASCII case; the caller has
+// checked that it fits at `from`. memchr looks for both cases of the sought
+// text's rarest byte; each case keeps its next hit, so that no byte is passed
+// over twice by the same case and the cost stays linear in the bytes passed.
 size_t FindIgnoringCase(std::string_view text, std::string_view sought, size_t from) {
-  const unsigned char first = static_cast<unsigned char>(sought[0]);
-  const unsigned char lower = FoldAscii(first);
+  size_t anchor = 0;  // offset in `sought` of the byte memchr looks for
+  for (size_t i = 1; i < sought.size(); ++i) {
+    if (Commonness(static_cast<unsigned char>(sought[i])) <
+        Commonness(static_cast<unsigned char>(sought[anchor]))) {
+      anchor = i;
+    }
+  }
+  const unsigned char lower = FoldAscii(static_cast<unsigned char>(sought[anchor]));
   const unsigned char upper =
       (lower >= 'a' && lower <= 'z') ? static_cast<unsigned char>(lower - ('a' - 'A')) : lower;
   const char* data = text.data();
-  const size_t last = text.size() - sought.size();  // last start that fits
-  size_t pos = from;
-  while (pos <= last) {
-    const void* hit_lower = std::memchr(data + pos, lower, last - pos + 1);
-    const void* hit_upper =
-        upper == lower ? nullptr : std::memchr(data + pos, upper, last - pos + 1);
-    const char* hit = static_cast<const char*>(hit_lower);
-    if (hit == nullptr || (hit_upper != nullptr && hit_upper < hit_lower)) {
-      hit = static_cast<const char*>(hit_upper);
-    }
-    if (hit == nullptr) return std::string_view::npos;
-    size_t at = static_cast<size_t>(hit - data);
-    if (EqualIgnoringCase(hit + 1, sought.data() + 1, sought.size() - 1)) return at;
-    pos = at + 1;
+  // Anchor positions that leave room for the whole sought text: [from + anchor, end).
+  const size_t end = text.size() - sought.size() + anchor + 1;
+  size_t pos = from + anchor;
+  size_t next_lower = NextByte(data, pos, end, lower);
+  size_t next_upper = upper == lower ? end : NextByte(data, pos, end, upper);
+  while (pos < end) {
+    const size_t hit = next_lower < next_upper ? next_lower : next_upper;
+    if (hit == end) break;
+    const size_t start = hit - anchor;
+    if (EqualIgnoringCase(data + start, sought.data(), sought.size())) return start;
+    pos = hit + 1;
+    if (next_lower == hit) next_lower = NextByte(data, pos, end, lower);
+    if (next_upper == hit) next_upper = NextByte(data, pos, end, upper);
   }
   return std::string_view::npos;
 }

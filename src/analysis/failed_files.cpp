@@ -1,0 +1,29 @@
+// Copies of the files that the analysis gives up.
+#include "analysis/failed_files.h"
+
+namespace colvane {
+
+void CopyFailedFile(RunState& state, RunServices services, const Path& folder,
+                    const Path& file_name) {
+  if (!state.CopyFailed) return;
+  const Path source = folder / file_name;
+  auto warn = [&](const std::string& reason) {
+    services.view.ShowWarning("Could not copy " + source.string() + " into " +
+                              state.ErrorFolder.string() + ": " + reason);
+  };
+  if (!state.ErrorFolderMade) {
+    if (!services.files.FolderExists(state.ErrorFolder)) {
+      if (FileStatus made = services.files.CreateFolder(state.ErrorFolder); !made.ok()) {
+        warn("the folder could not be made (" + made.error + ")");
+        return;
+      }
+    }
+    state.ErrorFolderMade = true;
+  }
+  if (FileStatus copied = services.files.CopyFile(source, state.ErrorFolder / file_name, true);
+      !copied.ok()) {
+    warn(copied.error);
+  }
+}
+
+}  // namespace colvane

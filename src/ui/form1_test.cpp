@@ -1,0 +1,530 @@
+// Tests of Form1: the controls as the window shows them, the Tab order, the
+// Start action by button and by Enter, the counters across runs, refused runs,
+// input during a run, Browse, folder drops and closing.
+#include "ui/form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/disk_file_services.h"
+#include "run/folder_run.h"
+#include "ui/test_boxes.h"
+
+namespace colvane {
+namespace {
+
+// The disk, with a look at every file the run reads and a hook into the run
+// at that moment; files named in `unreadable` fail to read.
+class WatchedFiles : public DiskFileServices {
+ public:
+  FileStatus ReadWholeFile(const Path& path, std::string& contents) override {
+    reads.push_back(path);
+    if (on_read) on_read(path);
+    if (unreadable.count(path.filename().string())) {
+      return FileStatus::Failed("Permission denied");
+    }
+    return DiskFileServices::ReadWholeFile(path, contents);
+  }
+
+  std::vector<Path> reads;
+  std::function<void(const Path&)> on_read;
+  std::set<std::string> unreadable;
+};
+
+// A folder of `count` small .srd files named a.srd, b.srd, ...
+QString MakeSourceFolder(const QTemporaryDir& dir, const QString& name, int count) {
+  const QString folder = dir.filePath(name);
+  QDir().mkpath(folder);
+  for (int i = 0; i < count; ++i) {
+    QFile file(QDir(folder).filePath(QString(QChar('a' + i)) + QStringLiteral(".srd")));
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    file.write("$PBExportHeader$d_x.srd\r\nrelease 10;\r\n");
+  }
+  return folder;
+}
+
+std::vector<Path> PathsIn(const QString& folder, int count) {
+  std::vector<Path> paths;
+  for (int i = 0; i < count; ++i) {
+    paths.push_back(Path(folder.toLocal8Bit().toStdString()) /
+                    (std::string(1, char('a' + i)) + ".srd"));
+  }
+  return paths;
+}
+
+struct Window {
+  RunState state;
+  WatchedFiles files;
+  Form1 form{state, files};
+};
+
+QString ShownText(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->toPlainText();
+  return QStringLiteral("<no text>");
+}
+
+QRect FromTwips(int left, int top, int width, int height) {
+  auto px = [](int twips) { return qRound(twips / 15.0); };
+  return QRect(px(left), px(top), px(width), px(height));
+}
+
+void PressTab(QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab); }
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { temp_ = std::make_unique<QTemporaryDir>(); }
+  void cleanup() { temp_.reset(); }
+
+  void captionAndPlaceAfterLoad() {
+    Window w;
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("Colvane"));
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("Colvane v2.4"));
+    QCOMPARE(w.state.VersionText, std::string("v2.4"));
+    QVERIFY(w.form.isWindow());
+    QVERIFY(!w.form.isModal());
+    QVERIFY(w.form.windowState() & Qt::WindowMaximized);
+    const QRect restored = w.form.normalGeometry();
+    QCOMPARE(restored.size(), QSize(726, 482));
+    const QPoint centre = w.form.screen()->availableGeometry().center();
+    QVERIFY2((restored.center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("restored at %1,%2").arg(restored.x()).arg(restored.y())));
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+      QVERIFY(w.form.windowIcon().availableSizes().contains(QSize(size, size)));
+    }
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QColor>("colour");  // invalid: the toolkit's default
+    const QColor standard;
+    const QColor blue(0, 0, 255);
+    auto row = [](const char* name, const char* kind, const QString& text, QRect place,
+                  QColor colour) {
+      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << place
+                          << colour;
+    };
+    row("Label1", "QLabel", "Folder where  .srd files exist", FromTwips(240, 360, 1335, 375),
+        standard);
+    row("Text1", "QLineEdit", "", FromTwips(1680, 360, 5775, 285), standard);
+    row("Command1", "QPushButton", "Start", FromTwips(8280, 360, 1935, 375), standard);
+    row("Label4", "QLabel", "", FromTwips(2760, 720, 3255, 255), blue);
+    row("Label2", "QLabel", "From File,  retrieve = ", FromTwips(360, 1080, 2175, 255), standard);
+    row("Label3", "QLabel", "Extraction:", FromTwips(5760, 1080, 1695, 255), standard);
+    row("Text2(0)", "QPlainTextEdit", "", FromTwips(240, 1328, 5280, 4575), standard);
+    row("Text2(1)", "QPlainTextEdit", "", FromTwips(5640, 1328, 5280, 4575), standard);
+    row("Check1", "QCheckBox", "Copy failed files to a different folder",
+        FromTwips(240, 6120, 3375, 375), standard);
+    row("Label5", "QLabel", "0", FromTwips(4680, 6360, 615, 255), QColor(255, 255, 128));
+    row("Label6", "QLabel", "Complete", FromTwips(5520, 6360, 855, 255), standard);
+    row("Command2", "QPushButton", "Close", FromTwips(8520, 6360, 1815, 375), standard);
+    row("Label7", "QLabel", "0", FromTwips(4680, 6840, 735, 255), blue);
+    row("Label8", "QLabel", "Seconds Elapsed", FromTwips(5520, 6840, 1335, 255), standard);
+    row("BrowseButton", "QPushButton", "...", FromTwips(7515, 360, 675, 285), standard);
+    row("WarningLine", "QLabel", "", FromTwips(6960, 6840, 3810, 255), standard);
+  }
+
+  // Every control as the window opens, maximised and again restored to a
+  // small size: the places do not follow the window's size.
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QRect, place);
+    QFETCH(QColor, colour);
+    Window w;
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    auto* control = w.form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
+    QCOMPARE(ShownText(control), text);
+    QVERIFY(control->isVisible());
+    const QColor shown = control->palette().color(QPalette::WindowText);
+    QCOMPARE(shown, colour.isValid() ? colour
+                                     : QApplication::palette(control).color(QPalette::WindowText));
+    QCOMPARE(control->geometry(), place);
+    w.form.showNormal();
+    w.form.resize(300, 200);
+    QCOMPARE(control->geometry(), place);
+  }
+
+  void controlDetails() {
+    Window w;
+    w.form.Load();
+    QVERIFY(w.form.Check1->isChecked());
+    for (QPlainTextEdit* box : w.form.Text2) {
+      QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+      QVERIFY(!box->isReadOnly());
+    }
+    for (QPushButton* button : {w.form.Command1, w.form.Command2, w.form.BrowseButton}) {
+      QVERIFY(!button->isDefault());
+      QVERIFY(!button->autoDefault());
+    }
+    // The additions stand where the window had room: they cover no other control.
+    const QList<QWidget*> controls =
+        w.form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* addition :
+         {static_cast<QWidget*>(w.form.BrowseButton), static_cast<QWidget*>(w.form.WarningLine)}) {
+      for (QWidget* other : controls) {
+        if (other == addition) continue;
+        QVERIFY2(!addition->geometry().intersects(other->geometry()),
+                 qPrintable(addition->objectName() + " covers " + other->objectName()));
+      }
+    }
+  }
+
+  void tabOrderFromTheFolderBox() {
+    Window w;
+    w.form.Load();
+    w.form.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QCOMPARE(QApplication::focusWidget(), w.form.Text1);
+    const std::vector<QWidget*> order = {w.form.Text2[1], w.form.Text2[0], w.form.Command1,
+                                         w.form.Check1,   w.form.Command2, w.form.BrowseButton,
+                                         w.form.Text1};
+    for (QWidget* next : order) {
+      PressTab(QApplication::focusWidget());
+      QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
+    }
+  }
+
+  void startAndEnterRunTheSameRun_data() {
+    QTest::addColumn<bool>("by_enter");
+    QTest::addColumn<bool>("copy_option");
+    QTest::newRow("Start, option on") << false << true;
+    QTest::newRow("Enter, option on") << true << true;
+    QTest::newRow("Start, option off") << false << false;
+    QTest::newRow("Enter, option off") << true << false;
+  }
+
+  void startAndEnterRunTheSameRun() {
+    QFETCH(bool, by_enter);
+    QFETCH(bool, copy_option);
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    Window w;
+    w.form.Load();
+    w.form.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    // Blanks around the folder reach the run as typed; the run trims them.
+    const QString typed = QStringLiteral("  ") + folder + QStringLiteral(" ");
+    w.form.Text1->setText(typed);
+    w.form.Check1->setChecked(copy_option);
+    BoxAnswerer answerer;
+    if (by_enter) {
+      QTest::keyClick(w.form.Text1, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+    }
+    QVERIFY(w.files.reads == PathsIn(folder, 3));
+    QCOMPARE(w.state.CopyFailed, copy_option);
+    QCOMPARE(w.form.Label5->text(), QStringLiteral("3"));
+    QCOMPARE(w.form.Label7->text(), QStringLiteral("0"));
+    QCOMPARE(answerer.boxes().size(), size_t{1});
+    const AnsweredBox& box = answerer.boxes().front();
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.title, QStringLiteral("Complete"));
+    QCOMPARE(box.text, QString::fromLatin1(kCompleteMessage));
+    QCOMPARE(w.form.Text1->text(), typed);
+    QCOMPARE(w.form.Check1->isChecked(), copy_option);
+    QVERIFY(!w.form.RunInProgress());
+  }
+
+  // Label5 as each file is read, before that file is counted: a new run keeps
+  // the last count until it reaches its first file, then counts from 1.
+  void secondRunCountsFromOne() {
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    Window w;
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QStringList seen;
+    w.files.on_read = [&](const Path&) { seen << w.form.Label5->text(); };
+    w.form.Text1->setText(folder);
+    BoxAnswerer answerer;
+    w.form.Command1->click();
+    QCOMPARE(seen, (QStringList{"0", "1", "2"}));
+    seen.clear();
+    w.form.Command1->click();
+    QCOMPARE(seen, (QStringList{"3", "1", "2"}));
+    QCOMPARE(w.form.Label5->text(), QStringLiteral("3"));
+    QCOMPARE(answerer.boxes().size(), size_t{2});
+  }
+
+  void refusedRunLeavesTheCounters_data() {
+    QTest::addColumn<QString>("folder_name");
+    QTest::addColumn<bool>("make_folder");
+    QTest::addColumn<QString>("message");  // %1: the folder as typed
+    QTest::newRow("missing folder") << QStringLiteral("caf\u00e9 gone") << false
+                                    << QStringLiteral(" The folder %1 does not exist");
+    QTest::newRow("no .srd file") << QStringLiteral("empty") << true
+                                  << QString::fromLatin1(kNoSourceFilesMessage);
+  }
+
+  void refusedRunLeavesTheCounters() {
+    QFETCH(QString, folder_name);
+    QFETCH(bool, make_folder);
+    QFETCH(QString, message);
+    const QString folder = temp_->filePath(folder_name);
+    if (make_folder) QVERIFY(QDir().mkpath(folder));
+    Window w;
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    // What an earlier run left on screen.
+    w.form.View().ShowFileCount(7);
+    w.form.View().ShowSeconds(12);
+    w.form.Text1->setText(folder);
+    BoxAnswerer answerer;
+    w.form.Command1->click();
+    QCOMPARE(answerer.boxes().size(), size_t{1});
+    const AnsweredBox& box = answerer.boxes().front();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Colvane"));
+    QCOMPARE(box.text, message.contains(QStringLiteral("%1")) ? message.arg(folder) : message);
+    QCOMPARE(w.form.Label5->text(), QStringLiteral("7"));
+    QCOMPARE(w.form.Label7->text(), QStringLiteral("12"));
+  }
+
+  // Input that reaches the window while the run holds the thread is dropped:
+  // none of it acts during the run, and none of it afterwards.
+  void inputDuringARunIsDropped() {
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    Window w;
+    w.form.Load();
+    w.form.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    w.form.Text1->setText(folder);
+    Form1& form = w.form;
+    w.files.on_read = [&form](const Path& path) {
+      if (path.filename() != "a.srd") return;
+      auto post_click = [](QWidget* target) {
+        const QPointF at = QRectF(target->rect()).center();
+        const QPointF global = target->mapToGlobal(at);
+        QCoreApplication::postEvent(
+            target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier));
+      };
+      auto post_key = [](QWidget* target, int key, const QString& text) {
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+      };
+      post_click(form.Command1);
+      post_key(form.Text1, Qt::Key_Return, QStringLiteral("\r"));
+      post_key(form.Text1, Qt::Key_X, QStringLiteral("x"));
+      post_click(form.Check1);
+      post_click(form.Command2);
+      QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
+      // Not input, but a Start that reaches the window from inside the run all the same.
+      QMetaObject::invokeMethod(form.Command1, "click", Qt::QueuedConnection);
+    };
+    BoxAnswerer answerer;
+    w.form.Command1->click();
+    QTest::qWait(50);
+    QVERIFY(w.files.reads == PathsIn(folder, 3));
+    QCOMPARE(answerer.boxes().size(), size_t{1});
+    QCOMPARE(w.form.Text1->text(), folder);
+    QVERIFY(w.form.Check1->isChecked());
+    QVERIFY(w.form.isVisible());
+
+    // After the run the window takes input again.
+    w.files.on_read = nullptr;
+    QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+    QCOMPARE(w.files.reads.size(), size_t{6});
+    QCOMPARE(answerer.boxes().size(), size_t{2});
+  }
+
+  // The same with input from a real window system: keys and a click made by
+  // xdotool while the run holds the thread reach Qt only after it.
+  void windowSystemInputDuringARunIsDropped() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+      QSKIP("needs a real X server");
+    }
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) QSKIP("needs xdotool");
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    Window w;
+    w.form.Load();
+    w.form.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    w.form.Text1->setText(folder);
+    w.form.Text1->setFocus();
+    const QPoint start = w.form.Command1->mapToGlobal(w.form.Command1->rect().center());
+    w.files.on_read = [&](const Path& path) {
+      if (path.filename() != "a.srd") return;
+      QProcess::execute(xdotool,
+                        {QStringLiteral("key"), QStringLiteral("x"), QStringLiteral("Return")});
+      QProcess::execute(xdotool,
+                        {QStringLiteral("mousemove"), QString::number(start.x()),
+                         QString::number(start.y()), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    BoxAnswerer answerer;
+    w.form.Command1->click();
+    QTest::qWait(200);
+    QVERIFY(w.files.reads == PathsIn(folder, 3));
+    QCOMPARE(answerer.boxes().size(), size_t{1});
+    QCOMPARE(w.form.Text1->text(), folder);
+  }
+
+  void warningsOfARunShowInTheWarningLine() {
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    Window w;
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.files.unreadable = {"b.srd"};
+    w.form.Text1->setText(folder);
+    BoxAnswerer answerer;
+    w.form.Command1->click();
+    QCOMPARE(answerer.boxes().size(), size_t{1});
+    QCOMPARE(answerer.boxes().front().title, QStringLiteral("Complete"));
+    QVERIFY2(w.form.WarningLine->toolTip().contains(QStringLiteral("b.srd")),
+             qPrintable(w.form.WarningLine->toolTip()));
+    QVERIFY(!w.form.WarningLine->text().isEmpty());
+    w.files.unreadable.clear();
+    w.form.Command1->click();
+    QVERIFY(w.form.WarningLine->text().isEmpty());
+  }
+
+  void browseFillsTheFolderBox() {
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 1);
+    Window w;
+    w.form.Load();
+    QString asked_from;
+    QWidget* asked_over = nullptr;
+    QString answer = folder;
+    w.form.SetFolderChooser([&](QWidget& parent, const QString& start) {
+      asked_over = &parent;
+      asked_from = start;
+      return answer;
+    });
+    BoxAnswerer answerer;
+    QTest::mouseClick(w.form.BrowseButton, Qt::LeftButton);
+    QCOMPARE(asked_over, static_cast<QWidget*>(&w.form));
+    QCOMPARE(asked_from, QDir::homePath());
+    QCOMPARE(w.form.Text1->text(), QDir::toNativeSeparators(folder));
+    // The next choice starts where the box points; a cancelled choice changes nothing.
+    answer.clear();
+    QTest::mouseClick(w.form.BrowseButton, Qt::LeftButton);
+    QCOMPARE(asked_from, QDir::toNativeSeparators(folder));
+    QCOMPARE(w.form.Text1->text(), QDir::toNativeSeparators(folder));
+    QVERIFY(w.files.reads.empty());
+    QVERIFY(answerer.boxes().empty());
+  }
+
+  void dropOfAFolderFillsTheFolderBox_data() {
+    QTest::addColumn<QString>("target");   // the control it is dropped on
+    QTest::addColumn<QString>("dropped");  // folder, file, two
+    QTest::addColumn<bool>("taken");
+    for (const char* target : {"Form1", "Label8", "Text1", "Text2(0)"}) {
+      QTest::addRow("folder on %s", target) << QString::fromLatin1(target) << "folder" << true;
+    }
+    QTest::newRow("file on Form1") << "Form1"
+                                   << "file" << false;
+    QTest::newRow("file on Text1") << "Text1"
+                                   << "file" << false;
+    QTest::newRow("two folders") << "Form1"
+                                 << "two" << false;
+  }
+
+  void dropOfAFolderFillsTheFolderBox() {
+    QFETCH(QString, target);
+    QFETCH(QString, dropped);
+    QFETCH(bool, taken);
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 1);
+    Window w;
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.form.Text1->setText(QStringLiteral("typed"));
+    QMimeData data;
+    if (dropped == "folder") data.setUrls({QUrl::fromLocalFile(folder + "/")});
+    if (dropped == "file") data.setUrls({QUrl::fromLocalFile(folder + "/a.srd")});
+    if (dropped == "two") {
+      data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(temp_->path())});
+    }
+
+    QWidget* receiver =
+        target == "Form1" ? static_cast<QWidget*>(&w.form) : w.form.findChild<QWidget*>(target);
+    QVERIFY(receiver);
+    // Drops on a text box arrive at its viewport, where the box reads them.
+    if (auto* box = qobject_cast<QPlainTextEdit*>(receiver)) receiver = box->viewport();
+    const QPoint at = receiver->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &drop);
+    QCOMPARE(w.form.Text1->text(),
+             taken ? QDir::toNativeSeparators(folder) : QStringLiteral("typed"));
+    if (taken) QVERIFY(enter.isAccepted() && drop.isAccepted());
+    QVERIFY(w.files.reads.empty());
+  }
+
+  void closingEndsTheProgram_data() {
+    QTest::addColumn<bool>("by_button");
+    QTest::newRow("Close button") << true;
+    QTest::newRow("window system") << false;
+  }
+
+  // The window's closing ends the application's event loop, and with it the program.
+  void closingEndsTheProgram() {
+    QFETCH(bool, by_button);
+    Window w;
+    w.form.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    QTimer::singleShot(0, &w.form, [&w, by_button] {
+      if (by_button) {
+        QTest::mouseClick(w.form.Command2, Qt::LeftButton);
+      } else {
+        QCloseEvent close;
+        QApplication::sendEvent(w.form.windowHandle(), &close);
+      }
+    });
+    constexpr int kStillRunning = 99;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!w.form.isVisible());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> temp_;
+};
+
+}  // namespace colvane
+
+QTEST_MAIN(colvane::Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,46 @@
+// colvane_screenshot: opens the window, runs it on FOLDER as a user pressing
+// Start would, answers the completion box and saves the window as a PNG.
+// scripts/screenshot runs it under Xvfb for the picture in the README.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "platform/disk_file_services.h"
+#include "run/run_state.h"
+#include "ui/form1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: colvane_screenshot FOLDER OUTPUT.png\n");
+    return 2;
+  }
+  QApplication::setWindowIcon(colvane::ColvaneIcon());
+  colvane::RunState state;
+  colvane::DiskFileServices files;
+  colvane::Form1 form(state, files);
+  // The box has no person to answer it; the picture is of the window after the run.
+  form.View().SetBoxPresenter([](QWidget&, const colvane::MessageBoxSpec&) {});
+  form.Load();
+  form.Text1->setText(QString::fromLocal8Bit(argv[1]));
+
+  int status = 1;
+  QTimer::singleShot(300, &form, [&] {
+    form.Command1->click();
+    // Let the window settle after the run before it is taken.
+    QTimer::singleShot(300, &form, [&] {
+      QPixmap picture = form.screen()->grabWindow(form.winId());
+      if (picture.isNull()) picture = form.grab();
+      status = picture.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+      if (status != 0) std::fprintf(stderr, "colvane_screenshot: cannot write %s\n", argv[2]);
+      QApplication::quit();
+    });
+  });
+  QApplication::exec();
+  return status;
+}

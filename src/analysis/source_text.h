@@ -1,5 +1,6 @@
 // One .srd file as the analysis reads it: its header line and its body, both
-// views into one buffer that is read once per file.
+// views into one buffer that is read once per file. A file that begins with a
+// UTF-16 byte-order mark is decoded into the system's 8-bit text first.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ struct SourceText {
   // The table block's column names, views into `buffer`: filled by
   // ExtractTableColumns for a KindTable file, its room reused from file to file.
   std::vector<std::string_view> column_names;
+  std::string undecoded;  // a UTF-16 file's bytes while they are decoded; reused too
 };
 
 // Splits `source.buffer` into header and body. The header line ends at the
@@ -26,6 +28,17 @@ void SplitSourceText(SourceText& source);
 
 // Reads the file once into `source` and splits it. On failure the source is
 // left empty (a file read half-way gives nothing to analyse).
+//
+// A file whose first bytes are a UTF-16 byte-order mark (FF FE little-endian,
+// FE FF big-endian) is decoded, without its mark, into the system's own 8-bit
+// text: UTF-8 on POSIX, the ANSI code page on Windows. A unit that is no
+// character (a lone surrogate, an odd last byte) becomes U+FFFD, on Windows
+// "?", as does a character the code page cannot hold. Every other file is
+// taken byte for byte, a UTF-8 byte-order mark included.
 FileStatus ReadSourceText(FileServices& files, const Path& path, SourceText& source);
+
+// The UTF-16 `bytes` (after the byte-order mark) as the system's 8-bit text,
+// as ReadSourceText decodes them; `text` is replaced.
+void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& text);
 
 }  // namespace colvane

@@ -20,6 +20,10 @@ Result RunCli(const std::string& arguments) {
   std::string command = std::string("\"") + COLVANE_CLI_PATH + "\" " + arguments + " >\"" +
                         (capture.path() / "out").string() + "\" 2>\"" +
                         (capture.path() / "err").string() + "\"";
+#ifdef _WIN32
+  // cmd.exe drops the first and the last quote of a line that starts with one.
+  command = "\"" + command + "\"";
+#endif
   Result result;
   int raw = std::system(command.c_str());
 #ifdef _WIN32
@@ -29,6 +33,12 @@ Result RunCli(const std::string& arguments) {
 #endif
   result.out = capture.Read("out");
   result.err = capture.Read("err");
+#ifdef _WIN32
+  // The console streams are text streams there: each line ends in CR LF.
+  for (std::string* text : {&result.out, &result.err}) {
+    for (size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+  }
+#endif
   return result;
 }
 

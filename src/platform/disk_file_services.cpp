@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// windows.h makes CopyFile a macro for CopyFileA; the member of that name is meant here.
+#undef CopyFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +23,25 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+#ifdef _WIN32
+// The system's own wording for a Windows error, in the ANSI code page.
+std::string WindowsErrorText(DWORD error) {
+  char* buffer = nullptr;
+  DWORD size = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text =
+      size > 0 ? std::string(buffer, size) : "Windows error " + std::to_string(error);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+FileStatus LastWindowsError() { return FileStatus::Failed(WindowsErrorText(GetLastError())); }
+#endif
 
 bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
@@ -107,18 +128,45 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents) {
   contents.clear();
 #ifdef _WIN32
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    return FileStatus::Failed(error ? error.message() : "not a regular file");
+  // Other programs may read, write, rename or delete the file meanwhile, as
+  // they could while the IDE has it open.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastWindowsError();
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return FileStatus::Failed("not a regular file");
   }
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return FileStatus::Failed(ErrnoText(errno));
-  char chunk[1 << 16];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.append(chunk, got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return FileStatus::Failed("read error");
+  if (!GetFileSizeEx(file, &size)) {
+    FileStatus status = LastWindowsError();
+    CloseHandle(file);
+    return status;
+  }
+  // One read usually does it; the loop copes with a file that grows meanwhile.
+  size_t capacity = static_cast<size_t>(size.QuadPart) + 1;
+  size_t used = 0;
+  contents.resize(capacity);
+  for (;;) {
+    size_t room = capacity - used;
+    DWORD want = room < (1u << 30) ? static_cast<DWORD>(room) : (1u << 30);
+    DWORD got = 0;
+    if (!ReadFile(file, contents.data() + used, want, &got, nullptr)) {
+      FileStatus status = LastWindowsError();
+      CloseHandle(file);
+      contents.clear();
+      return status;
+    }
+    if (got == 0) break;
+    used += got;
+    if (used == capacity) {
+      capacity *= 2;
+      contents.resize(capacity);
+    }
+  }
+  CloseHandle(file);
+  contents.resize(used);
   return {};
 #else
   // O_NONBLOCK: a FIFO put in the file's place after the listing must not hang the run.
@@ -168,11 +216,20 @@ FileStatus DiskFileServices::CreateFolder(const Path& path) {
 }
 
 FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination, bool overwrite) {
+#ifdef _WIN32
+  // CopyFileW reads the source with others' handles still open on it, and
+  // replaces the destination in one call.
+  if (!CopyFileW(source.c_str(), destination.c_str(), overwrite ? FALSE : TRUE)) {
+    return LastWindowsError();
+  }
+  return {};
+#else
   std::error_code error;
   auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
   fs::copy_file(source, destination, options, error);
   if (error) return FileStatus::Failed(error.message());
   return {};
+#endif
 }
 
 std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {
@@ -190,10 +247,19 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
 }
 
 FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
+#ifdef _WIN32
+  // A plain rename refuses an existing target on Windows; this replaces it, and
+  // returns only once the new name is on the disk.
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return LastWindowsError();
+  }
+  return {};
+#else
   std::error_code error;
   fs::rename(from, to, error);
   if (error) return FileStatus::Failed(error.message());
   return {};
+#endif
 }
 
 void DiskFileServices::RemoveFile(const Path& path) {

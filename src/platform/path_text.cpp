@@ -8,16 +8,26 @@
 
 namespace colvane {
 
+#ifdef _WIN32
+std::string AnsiCodePageText(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  // Without WC_NO_BEST_FIT_CHARS Windows writes a near letter ("A" for a
+  // macron A); a UTF-8 code page takes neither that flag nor a default character.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* fallback = utf8 ? nullptr : "?";
+  const int length = static_cast<int>(wide.size());
+  int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, fallback, nullptr);
+  if (size <= 0) return std::string(wide.size(), '?');
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), length, text.data(), size, fallback, nullptr);
+  return text;
+}
+#endif
+
 std::string NameText(const Path& name) {
 #ifdef _WIN32
-  const std::wstring& wide = name.native();
-  if (wide.empty()) return {};
-  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                 "?", nullptr);
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, "?",
-                      nullptr);
-  return text;
+  return AnsiCodePageText(name.native());
 #else
   return name.native();
 #endif

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_services.h"
 
@@ -14,5 +15,12 @@ std::string NameText(const Path& name);
 
 // The path that a folder text names.
 Path PathFromText(const std::string& text);
+
+#ifdef _WIN32
+// Wide text in the system's ANSI code page, as every file the program writes
+// holds it; a character the code page cannot hold becomes "?", never a
+// look-alike letter.
+std::string AnsiCodePageText(std::wstring_view wide);
+#endif
 
 }  // namespace colvane

@@ -91,6 +91,9 @@ TEST(FolderRun, SkippedFilesStillCompleteWithEmptyReports) {
 }
 
 TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links and dot-names are POSIX matters; windows_test.cpp has the Windows listing";
+#endif
   TestFolder folder;
   for (const char* name : {"b.srd", "A.srd", "a.srd", "B2.SRD", "_z.srd", "zz.srd"}) {
     folder.Write(name, kSkipped);

@@ -1,0 +1,280 @@
+// What a run does differently on Windows: paths joined with "\", the listing
+// on file attributes, names and times in the ANSI code page, and replacing and
+// copying files on Windows sharing rules. Built for Windows only.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// windows.h makes CopyFile a macro for CopyFileA; the file services' member is meant here.
+#undef CopyFile
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/disk_file_services.h"
+#include "platform/faulty_file_services.h"
+#include "platform/local_time.h"
+#include "platform/path_text.h"
+#include "run/folder_run.h"
+#include "run/recording_view.h"
+#include "run/reports.h"
+#include "run/test_folder.h"
+
+namespace colvane {
+namespace {
+
+constexpr std::string_view kTableSource =
+    "release 10;\r\n"
+    "datawindow(units=0 color=1073741824 processing=1 )\r\n"
+    "table(column=(type=long name=dept_id dbname=\"department.dept_id\" )\r\n"
+    " retrieve=\"SELECT dept_id FROM department\" )\r\n";
+
+// A table source whose block cannot be cut out: no "(" after the word table.
+constexpr std::string_view kFailedSource =
+    "$PBExportHeader$d_failed.srd\r\nrelease 10;\r\ntable column=(name=a dbname=\"t.a\" )\r\n";
+
+// An open handle on a file, as another program or an earlier step may hold one.
+class OpenHandle {
+ public:
+  OpenHandle(const Path& path, DWORD access, DWORD share)
+      : handle_(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~OpenHandle() {
+    if (ok()) CloseHandle(handle_);
+  }
+  OpenHandle(const OpenHandle&) = delete;
+  OpenHandle& operator=(const OpenHandle&) = delete;
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::vector<Path> ReadWholeFilePaths(const FaultyFileServices& files) {
+  std::vector<Path> paths;
+  for (const auto& [op, path] : files.calls) {
+    if (op == FileOp::ReadWholeFile) paths.push_back(path);
+  }
+  return paths;
+}
+
+TEST(WindowsPaths, FolderNameAndFileAreJoinedWithOneBackslash) {
+  TestFolder folder;
+  folder.Write("d_failed.srd", kFailedSource);
+  const std::wstring base = folder.path().native();
+  // The folder text as the user gives it: without, or with a final separator.
+  for (const std::string& text : {folder.text(), folder.text() + "\\"}) {
+    SCOPED_TRACE(text);
+    DiskFileServices disk;
+    FaultyFileServices files(disk);
+    RecordingView view;
+    RunState state;
+    ASSERT_EQ(StartRun(state, {files, view}, text, true), RunOutcome::Completed);
+    EXPECT_EQ(state.ErrorFolder.native(), base + L"\\Error_files");
+    EXPECT_EQ(ReadWholeFilePaths(files), std::vector<Path>{base + L"\\d_failed.srd"});
+    EXPECT_EQ(folder.Read("Error_files\\d_failed.srd"), kFailedSource);
+    EXPECT_TRUE(folder.Exists("ex_cols.txt"));
+    EXPECT_TRUE(folder.Exists("FilesProcessed.txt"));
+  }
+}
+
+TEST(WindowsListing, LeavesOutHiddenAndSystemFilesAndFolders) {
+  TestFolder folder;
+  for (const char* name : {"b.srd", "A.SRD", ".dot.srd", "hidden.srd", "system.srd", "x.srd.txt"}) {
+    folder.Write(name, "x");
+  }
+  std::filesystem::create_directory(folder.path() / "folder.srd");
+  ASSERT_TRUE(SetFileAttributesW((folder.path() / "hidden.srd").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW((folder.path() / "system.srd").c_str(), FILE_ATTRIBUTE_SYSTEM));
+
+  DiskFileServices disk;
+  Listing listing = disk.ListMatchingNames(folder.path(), ".srd");
+  ASSERT_TRUE(listing.status.ok()) << listing.status.error;
+  // A leading dot hides nothing on Windows; only the attributes do.
+  EXPECT_EQ(listing.names, (std::vector<Path>{".dot.srd", "A.SRD", "b.srd"}));
+}
+
+// The expected bytes are those of code page 1252 (Western European), the ANSI
+// code page of an English or Western European Windows and of Wine's default.
+class WindowsAnsiText : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP() << ", not 1252";
+  }
+};
+
+TEST_F(WindowsAnsiText, NamesHeldByTheCodePageKeepTheirLettersOthersBecomeQuestionMarks) {
+  struct Case {
+    std::wstring wide;
+    std::string ansi;
+  } cases[] = {
+      {L"caf\u00e9.srd", "caf\xe9.srd"},
+      // No look-alike letters: A with macron and Omega are not "A" and "O".
+      {L"\u0100\u03a9.srd", "??.srd"},
+      {L"\u0d05\u10d0.srd", "??.srd"},  // Malayalam, Georgian
+      {L"\u20ac \u0153", "\x80 \x9c"},  // euro sign and oe, where 1252 differs from Latin-1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NameText(Path(c.wide)), c.ansi);
+  }
+  EXPECT_EQ(PathFromText(std::string("C:\\Donn") + '\xe9' + "es").native(), L"C:\\Donn\u00e9es");
+}
+
+TEST_F(WindowsAnsiText, ReportsWriteWideNamesInTheCodePage) {
+  TestFolder parent;
+  const Path folder = L"Donn\u00e9es";
+  std::filesystem::create_directory(parent.path() / folder);
+  parent.Write(folder / L"d_caf\u00e9_\u03a9.srd",
+               "$PBExportHeader$d_caf\xe9_?.srd\r\n" + std::string(kTableSource));
+
+  DiskFileServices disk;
+  RecordingView view;
+  RunState state;
+  // The folder text in the code page, as the window and the command line pass it.
+  const std::string folder_text = parent.text() + "\\Donn" + '\xe9' + "es";
+  ASSERT_EQ(StartRun(state, {disk, view}, folder_text, false), RunOutcome::Completed);
+  EXPECT_EQ(parent.Read(folder / "FilesProcessed.txt")
+                .rfind("d_caf\xe9_?.srd\td_caf\xe9_?\r\n\r\nTotal Files processed: 1\r\n", 0),
+            0u);
+  EXPECT_EQ(parent.Read(folder / "ex_cols.txt").rfind("d_caf\xe9_?\r\n\tdept_id\r\n", 0), 0u);
+}
+
+std::string LocalTimeTextOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  SYSTEMTIME local{};
+  local.wYear = year;
+  local.wMonth = month;
+  local.wDay = day;
+  local.wHour = hour;
+  local.wMinute = minute;
+  local.wSecond = second;
+  SYSTEMTIME utc{};
+  FILETIME file_time{};
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) ||
+      !SystemTimeToFileTime(&utc, &file_time)) {
+    ADD_FAILURE() << "no such local time";
+    return {};
+  }
+  const long long ticks =
+      (static_cast<long long>(file_time.dwHighDateTime) << 32 | file_time.dwLowDateTime) -
+      116444736000000000LL;
+  return LocalTimeText(WallTime(std::chrono::duration_cast<WallTime::duration>(
+      std::chrono::duration<long long, std::ratio<1, 10000000>>(ticks))));
+}
+
+// Sets one of the user's Regional settings for the life of the object.
+class UserLocaleSetting {
+ public:
+  UserLocaleSetting(LCTYPE type, const wchar_t* value) : type_(type) {
+    wchar_t old[80];
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, type, old, 80) > 0) old_ = old;
+    set_ = SetLocaleInfoW(LOCALE_USER_DEFAULT, type, value) != 0;
+  }
+  ~UserLocaleSetting() {
+    if (set_) SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, old_.c_str());
+  }
+  UserLocaleSetting(const UserLocaleSetting&) = delete;
+  UserLocaleSetting& operator=(const UserLocaleSetting&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  LCTYPE type_;
+  std::wstring old_;
+  bool set_ = false;
+};
+
+TEST(WindowsLocalTime, FollowsTheUsersShortDateAndLongTimeSettings) {
+  wchar_t locale[LOCALE_NAME_MAX_LENGTH];
+  if (GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH) > 0 &&
+      std::wstring(locale) == L"en-US") {
+    EXPECT_EQ(LocalTimeTextOf(2024, 3, 5, 14, 7, 9), "3/5/2024 2:07:09 PM");
+  }
+  {
+    UserLocaleSetting date(LOCALE_SSHORTDATE, L"dd.MM.yyyy");
+    UserLocaleSetting time(LOCALE_STIMEFORMAT, L"HH:mm:ss");
+    ASSERT_TRUE(date.set() && time.set());
+    EXPECT_EQ(LocalTimeTextOf(2024, 3, 5, 14, 7, 9), "05.03.2024 14:07:09");
+    EXPECT_EQ(LocalTimeTextOf(1999, 12, 31, 0, 0, 0), "31.12.1999 00:00:00");
+  }
+  if (GetACP() == 1252) {
+    // Text of the settings that the code page cannot hold is written as "?".
+    UserLocaleSetting date(LOCALE_SSHORTDATE, L"yyyy'\u03a9'MM'\u00e9'dd");
+    ASSERT_TRUE(date.set());
+    EXPECT_EQ(LocalTimeTextOf(2024, 3, 5, 14, 7, 9).substr(0, 11),
+              "2024?03\xe9"
+              "05 ");
+  }
+}
+
+TEST(WindowsReplacement, RenameReplacesAnExistingFile) {
+  TestFolder folder;
+  folder.Write("new.txt", "new");
+  folder.Write("old.txt", "old");
+  DiskFileServices disk;
+  ASSERT_TRUE(disk.RenameFile(folder.path() / "new.txt", folder.path() / "old.txt").ok());
+  EXPECT_EQ(folder.Read("old.txt"), "new");
+  EXPECT_FALSE(folder.Exists("new.txt"));
+}
+
+TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked) {
+  TestFolder folder;
+  folder.Write("ex_cols.txt", "earlier");
+  folder.Write("FilesProcessed.txt", "earlier");
+  DiskFileServices disk;
+  RunState state;
+  state.ExColsText = "d_a\r\n\tcol\r\n\t";
+  ASSERT_TRUE(WriteReports(state, disk, folder.path()).ok);
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
+  EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("\r\nTotal Files processed: 0\r\n", 0), 0u);
+
+  // A reader that does not let others delete or rename the file, as many
+  // Windows programs open it, keeps the report in place.
+  OpenHandle reader(folder.path() / "ex_cols.txt", GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(reader.ok());
+  state.ExColsText = "d_b\r\n\t";
+  ReportsResult result = WriteReports(state, disk, folder.path());
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.message.find("ex_cols.txt"), std::string::npos) << result.message;
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
+  std::vector<Path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    left.push_back(entry.path().filename());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<Path>{"FilesProcessed.txt", "ex_cols.txt"}));
+}
+
+TEST(WindowsSharing, CopiesAndReadsAFileThatIsOpenElsewhere) {
+  struct Holder {
+    const char* what;
+    DWORD access;
+    DWORD share;
+  } holders[] = {
+      {"a reader that shares reading only", GENERIC_READ, FILE_SHARE_READ},
+      {"a reader that shares everything", GENERIC_READ,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {"an editor that writes", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.what);
+    TestFolder folder;
+    folder.Write("d_a.srd", kFailedSource);
+    std::filesystem::create_directory(folder.path() / "Error_files");
+    folder.Write("Error_files\\d_a.srd", "an older copy");
+    OpenHandle open(folder.path() / "d_a.srd", holder.access, holder.share);
+    ASSERT_TRUE(open.ok());
+
+    DiskFileServices disk;
+    std::string contents;
+    ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "d_a.srd", contents).ok());
+    EXPECT_EQ(contents, kFailedSource);
+    const Path copy = folder.path() / "Error_files" / "d_a.srd";
+    EXPECT_FALSE(disk.CopyFile(folder.path() / "d_a.srd", copy, false).ok());
+    EXPECT_EQ(folder.Read("Error_files\\d_a.srd"), "an older copy");
+    FileStatus copied = disk.CopyFile(folder.path() / "d_a.srd", copy, true);
+    ASSERT_TRUE(copied.ok()) << copied.error;
+    EXPECT_EQ(folder.Read("Error_files\\d_a.srd"), kFailedSource);
+  }
+}
+
+}  // namespace
+}  // namespace colvane

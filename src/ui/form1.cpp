@@ -34,10 +34,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect pla
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Only labels two lines high wrap; a one-line label wrapping would push its
-  // words below its bottom edge, out of sight.
+  // Only labels taller than a line wrap; a one-line label that wrapped would
+  // push its last words below its bottom edge, out of sight.
   label->setGeometry(place);
-  label->setWordWrap(place.height() >= 2 * label->fontMetrics().height());
+  label->setWordWrap(2 * place.height() > 3 * label->fontMetrics().height());
   return label;
 }
 

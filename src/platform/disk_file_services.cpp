@@ -25,19 +25,13 @@ namespace {
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 #ifdef _WIN32
-// The system's own wording for a Windows error, in the ANSI code page.
+// A Windows error in the words the same failure has on other systems ("No
+// such file or directory"), as the std::filesystem calls report theirs; the
+// system's own wording where there is no such match.
 std::string WindowsErrorText(DWORD error) {
-  char* buffer = nullptr;
-  DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text =
-      size > 0 ? std::string(buffer, size) : "Windows error " + std::to_string(error);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text;
+  return std::error_code(static_cast<int>(error), std::system_category())
+      .default_error_condition()
+      .message();
 }
 
 FileStatus LastWindowsError() { return FileStatus::Failed(WindowsErrorText(GetLastError())); }

@@ -158,12 +158,12 @@ std::vector<BadInput> Cases() {
       {.name = "NulBytes",
        .make =
            [](const TestFolder& folder) {
-             folder.Write("nul.srd", Header("d_nul") + "\0\0release 10;\0\r\ntable("s +
-                                         Column("a\0b"s) + "\r\n " + Column("c") +
-                                         "\r\n retrieve=\"x\" )\r\n");
+             folder.Write("d_nul.srd", Header("d_nul") + "\0\0release 10;\0\r\ntable("s +
+                                           Column("a\0b"s) + "\r\n " + Column("c") +
+                                           "\r\n retrieve=\"x\" )\r\n");
            },
        .seen = 1,
-       .listed = std::vector<Listed>{{"nul.srd", "d_nul", {"a\0b"s, "c"}}}},
+       .listed = std::vector<Listed>{{"d_nul.srd", "d_nul", {"a\0b"s, "c"}}}},
       {.name = "Size200Megabytes",
        .make =
            [](const TestFolder& folder) {

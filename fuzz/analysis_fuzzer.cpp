@@ -1,12 +1,14 @@
 // libFuzzer entry: one input is the whole content of one .srd file. It goes
-// the way a listed file goes in a run (split into header line and body, then
-// classified, then its table block read) and checks what must hold for any
-// bytes: a reported name is never empty and never holds TAB, CR or LF, because
-// either would break the layout of ex_cols.txt. Crashes, sanitizer findings
+// the way a listed file goes in a run (read and decoded, split into header
+// line and body, classified, then its table block read) and checks what must
+// hold for any bytes: a reported name is never empty and never holds TAB, CR
+// or LF, because either would break the layout of ex_cols.txt. Crashes, sanitizer findings
 // and inputs that take too long are libFuzzer's to catch.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +25,44 @@ namespace {
   std::abort();
 }
 
+// File services whose one file is the fuzzer's input, so that the input is
+// read exactly as a run reads a file from disk (UTF-16 decoding included).
+// Nothing else is reached while a source is read.
+class InputFile : public colvane::FileServices {
+ public:
+  explicit InputFile(std::string_view bytes) : bytes_(bytes) {}
+
+  colvane::FileStatus ReadWholeFile(const colvane::Path&, std::string& contents) override {
+    contents.assign(bytes_);
+    return {};
+  }
+  bool FolderExists(const colvane::Path&) override { return false; }
+  colvane::Listing ListMatchingNames(const colvane::Path&, std::string_view) override { return {}; }
+  colvane::FileStatus CreateFolder(const colvane::Path&) override { return Refused(); }
+  colvane::FileStatus CopyFile(const colvane::Path&, const colvane::Path&, bool) override {
+    return Refused();
+  }
+  std::unique_ptr<colvane::ReportFile> OpenReportFile(const colvane::Path&,
+                                                      colvane::FileStatus& status) override {
+    status = Refused();
+    return nullptr;
+  }
+  colvane::FileStatus RenameFile(const colvane::Path&, const colvane::Path&) override {
+    return Refused();
+  }
+  void RemoveFile(const colvane::Path&) override {}
+
+ private:
+  static colvane::FileStatus Refused() { return colvane::FileStatus::Failed("not in the fuzzer"); }
+  std::string_view bytes_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  InputFile file(std::string_view(reinterpret_cast<const char*>(data), size));
   colvane::SourceText source;
-  source.buffer.assign(reinterpret_cast<const char*>(data), size);
-  colvane::SplitSourceText(source);
+  if (!colvane::ReadSourceText(file, "fuzz.srd", source).ok()) Fail("read failed", {});
 
   colvane::RunState state;
   state.CurrentFile = "fuzz.srd";

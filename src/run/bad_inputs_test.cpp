@@ -236,7 +236,8 @@ std::vector<BadInput> Cases() {
            },
        .seen = 1,
        .listed = std::vector<Listed>{{"y.srd", "d_y", {"y"}}}},
-      // Text in UTF-16 must not crash the reading, whatever is wrong with it.
+      // A unit of UTF-16 that is no character is read as a replacement
+      // character; the rest of the file is read as usual.
       {.name = "Utf16CutInACharacter",
        .make =
            [](const TestFolder& folder) {
@@ -245,9 +246,12 @@ std::vector<BadInput> Cases() {
              folder.Write("le.srd", little + "x");
              std::string big = "\xFE\xFF";
              for (char c : Header("d_be") + "table(" + Column("b") + ")") big += {'\0', c};
+             // The cut takes half of the block's closing ")": the block never closes.
              folder.Write("be.srd", big.substr(0, big.size() - 1));
            },
-       .seen = 2},
+       .seen = 2,
+       .listed = std::vector<Listed>{{"le.srd", "d_le", {"a"}}},
+       .copied = {"be.srd"}},
       {.name = "Utf16LoneSurrogates",
        .make =
            [](const TestFolder& folder) {
@@ -258,7 +262,8 @@ std::vector<BadInput> Cases() {
              folder.Write("ls.srd", little);
              folder.Write("only.srd", "\xFF\xFE\x00\xDC"s);
            },
-       .seen = 2},
+       .seen = 2,
+       .listed = std::vector<Listed>{{"ls.srd", "d_ls", {"a"}}}},
   };
 #ifndef _WIN32
   cases.push_back({.name = "DanglingLinkAndFifo",

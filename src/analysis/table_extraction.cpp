@@ -135,7 +135,7 @@ bool LocateBlock(Scan& scan) {
 // The value after a name attribute's "=", at the cursor: a quoted string or
 // the characters up to the first white space or ")". A "(" in an unquoted
 // value stands outside any quoted string, so it counts in `depth`.
-bool TakeNameValue(Scan& scan, int& depth, std::string_view& value) {
+bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
   if (!scan.AtEnd() && scan.Here() == '"') {
     if (!scan.TakeQuoted(value)) return false;
     value = value.substr(0, std::min(value.find_first_of("\t\r\n"), value.size()));
@@ -150,46 +150,13 @@ bool TakeNameValue(Scan& scan, int& depth, std::string_view& value) {
   return true;
 }
 
-// At the "(" of an entry (already passed): reads up to the ")" that balances
-// it and adds the entry's name, if it has one. False when it never balances.
-bool ReadEntry(Scan& scan, std::vector<std::string_view>& names) {
-  int depth = 1;
-  bool named = false;
-  std::string_view name;
-  while (!scan.AtEnd()) {
-    switch (ClassOf(scan.Here())) {
-      case kQuote:
-        if (!scan.SkipQuoted()) return false;
-        break;
-      case kOpen:
-        ++depth;
-        ++scan.pos;
-        break;
-      case kClose:
-        ++scan.pos;
-        if (--depth == 0) {
-          if (!name.empty()) names.push_back(name);
-          return true;
-        }
-        break;
-      case kWord:
-        if (IsWord(scan.TakeWord(), "name") && !named && depth == 1 && scan.TakeAfterWhite('=')) {
-          named = true;
-          if (!TakeNameValue(scan, depth, name)) return false;
-        }
-        break;
-      default:
-        ++scan.pos;
-        break;
-    }
-  }
-  return false;
-}
-
 // After the block's "(": reads up to the ")" that balances it, adding the
 // names of its entries. False when it never balances.
 bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
-  int depth = 1;
+  size_t depth = 1;       // parentheses open since the block's own "("
+  bool in_entry = false;  // the group at depth 2 is a column entry
+  bool named = false;     // the entry's first name attribute has been read
+  std::string_view name;  // its value
   while (!scan.AtEnd()) {
     switch (ClassOf(scan.Here())) {
       case kQuote:
@@ -202,13 +169,26 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
       case kClose:
         ++scan.pos;
         if (--depth == 0) return true;
-        break;
-      case kWord:
-        if (IsWord(scan.TakeWord(), "column") && depth == 1 && scan.TakeAfterWhite('=') &&
-            scan.TakeAfterWhite('(') && !ReadEntry(scan, names)) {
-          return false;
+        if (depth == 1 && in_entry) {
+          in_entry = false;
+          if (!name.empty()) names.push_back(name);
         }
         break;
+      case kWord: {
+        const std::string_view word = scan.TakeWord();
+        if (depth == 1 && IsWord(word, "column") && scan.TakeAfterWhite('=') &&
+            scan.TakeAfterWhite('(')) {
+          ++depth;
+          in_entry = true;
+          named = false;
+          name = {};
+        } else if (in_entry && depth == 2 && !named && IsWord(word, "name") &&
+                   scan.TakeAfterWhite('=')) {
+          named = true;
+          if (!TakeNameValue(scan, depth, name)) return false;
+        }
+        break;
+      }
       default:
         ++scan.pos;
         break;

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/disk_file_services.h"
+#include "platform/faulty_file_services.h"
 #include "run/folder_checksums.h"
 #include "run/folder_run.h"
 #include "run/recording_view.h"
@@ -364,6 +365,28 @@ TEST(Links, ReportNamedLinkIsReplacedNotWrittenThrough) {
   EXPECT_TRUE(folder.Read(kFilesProcessedName).starts_with("ok.srd\td_ok\r\n"));
   EXPECT_EQ(elsewhere.Read("cols.txt"), "not a report\r\n");
   EXPECT_EQ(elsewhere.Read("processed.txt"), "not a report either\r\n");
+}
+
+// A FIFO put in a listed file's place after the listing is not read: opening
+// it for reading would wait for a writer that never comes.
+TEST(ChangedAfterListing, FifoInPlaceOfAListedFileIsNotRead) {
+  TestFolder folder;
+  folder.Write("a.srd", Header("d_a") + "table(" + Column("a") + ")");
+  folder.Write("b.srd", Header("d_b") + "table(" + Column("b") + ")");
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  files.before_read = [](const Path& path) {
+    if (path.filename() != "a.srd") return;
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  };
+  RunState state;
+  RecordingView view;
+  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  EXPECT_EQ(view.warnings,
+            std::vector<std::string>{"Could not read " + (folder.path() / "a.srd").string() +
+                                     ": not a regular file"});
+  EXPECT_EQ(folder.Read(kExColsName), "d_b\r\n\tb\r\n\t\r\n\r\n");
 }
 #endif
 

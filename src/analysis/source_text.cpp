@@ -7,8 +7,7 @@
 #include "analysis/text_primitives.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/path_text.h"
 #endif
 
 namespace colvane {
@@ -76,8 +75,8 @@ void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& tex
 
 #else  // _WIN32
 
-// Windows: the system's ANSI code page; a character it cannot hold, and a unit
-// that is no character, become "?".
+// Windows: the system's ANSI code page, through AnsiCodePageText; a unit that
+// is no character becomes "?".
 void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& text) {
   const Utf16Units units{bytes, big_endian};
   std::wstring wide;
@@ -95,27 +94,12 @@ void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& tex
   }
   if (units.odd_byte_left()) wide += L'?';
   text.clear();
-  // A UTF-8 code page takes neither WC_NO_BEST_FIT_CHARS nor a default character;
-  // any other takes both, so that no look-alike letter stands in for a "?".
-  const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const char* fallback = utf8 ? nullptr : "?";
   // In pieces that an int can measure, never between the two units of a pair.
   constexpr size_t kPiece = 1 << 24;
   for (size_t start = 0; start < wide.size();) {
     size_t length = std::min(kPiece, wide.size() - start);
     if (start + length < wide.size() && IsHighSurrogate(wide[start + length - 1])) --length;
-    const wchar_t* piece = wide.data() + start;
-    const int count = static_cast<int>(length);
-    const int size =
-        WideCharToMultiByte(CP_ACP, flags, piece, count, nullptr, 0, fallback, nullptr);
-    if (size <= 0) {
-      text.append(length, '?');
-    } else {
-      const size_t at = text.size();
-      text.resize(at + static_cast<size_t>(size));
-      WideCharToMultiByte(CP_ACP, flags, piece, count, text.data() + at, size, fallback, nullptr);
-    }
+    text += AnsiCodePageText(std::wstring_view(wide).substr(start, length));
     start += length;
   }
 }

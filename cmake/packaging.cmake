@@ -28,8 +28,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_PACKAGE_DESCRIPTION "
-Colvane reads every DataWindow export (.srd) in a folder, takes each
+  set(CPACK_PACKAGE_DESCRIPTION "Colvane reads every DataWindow export (.srd) in a folder, takes each
 DataWindow's name and the names of its result columns, and writes the reports
 ex_cols.txt and FilesProcessed.txt into that folder. colvane is the window;
 colvane-cli runs the same for scripts and build servers.")

@@ -1,6 +1,8 @@
 // Copies of the files that the analysis gives up.
 #include "analysis/failed_files.h"
 
+#include "platform/path_text.h"
+
 namespace colvane {
 
 void CopyFailedFile(RunState& state, RunServices services, const Path& folder,
@@ -8,8 +10,8 @@ void CopyFailedFile(RunState& state, RunServices services, const Path& folder,
   if (!state.CopyFailed) return;
   const Path source = folder / file_name;
   auto warn = [&](const std::string& reason) {
-    services.view.ShowWarning("Could not copy " + source.string() + " into " +
-                              state.ErrorFolder.string() + ": " + reason);
+    services.view.ShowWarning("Could not copy " + NameText(source) + " into " +
+                              NameText(state.ErrorFolder) + ": " + reason);
   };
   if (!state.ErrorFolderMade) {
     if (!services.files.FolderExists(state.ErrorFolder)) {

@@ -9,8 +9,9 @@
 
 namespace colvane {
 
-// The text of a bare file name as the reports write it: its bytes on POSIX,
-// the system's ANSI code page on Windows (a character it cannot hold becomes "?").
+// The text of a file name or a path as the reports and messages write it: its
+// bytes on POSIX, the system's ANSI code page on Windows (a character it
+// cannot hold becomes "?").
 std::string NameText(const Path& name);
 
 // The path that a folder text names.

@@ -139,6 +139,33 @@ TEST_F(WindowsAnsiText, ReportsWriteWideNamesInTheCodePage) {
   EXPECT_EQ(parent.Read(folder / "ex_cols.txt").rfind("d_caf\xe9_?\r\n\tdept_id\r\n", 0), 0u);
 }
 
+TEST_F(WindowsAnsiText, MessagesNamePathsInTheCodePage) {
+  TestFolder parent;
+  const Path folder = L"Donn\u00e9es";
+  std::filesystem::create_directory(parent.path() / folder);
+  parent.Write(folder / "d_locked.srd", kFailedSource);
+  parent.Write(folder / "d_failed.srd", kFailedSource);
+  // Error_files is taken by a file, so the copy of d_failed.srd fails too.
+  parent.Write(folder / "Error_files", "");
+  // Another program holds d_locked.srd without letting anyone else read it.
+  OpenHandle locked(parent.path() / folder / "d_locked.srd", GENERIC_READ, 0);
+  ASSERT_TRUE(locked.ok());
+
+  DiskFileServices disk;
+  RecordingView view;
+  RunState state;
+  const std::string folder_text = parent.text() + "\\Donn" + '\xe9' + "es";
+  ASSERT_EQ(StartRun(state, {disk, view}, folder_text, true), RunOutcome::Completed);
+  ASSERT_EQ(view.warnings.size(), 2u);
+  EXPECT_EQ(view.warnings[0].rfind("Could not copy " + folder_text + "\\d_failed.srd into " +
+                                       folder_text + "\\Error_files: ",
+                                   0),
+            0u)
+      << view.warnings[0];
+  EXPECT_EQ(view.warnings[1].rfind("Could not read " + folder_text + "\\d_locked.srd: ", 0), 0u)
+      << view.warnings[1];
+}
+
 std::string LocalTimeTextOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
   SYSTEMTIME local{};
   local.wYear = year;

@@ -60,7 +60,7 @@ RunOutcome ExtractFolder(RunState& state, RunServices services, const std::strin
     const Path path = folder_path / name;
     FileStatus read = ReadSourceText(services.files, path, source);
     if (!read.ok()) {
-      services.view.ShowWarning("Could not read " + path.string() + ": " + read.error);
+      services.view.ShowWarning("Could not read " + NameText(path) + ": " + read.error);
     }
     state.SourceKind = ClassifySource(state, source);
 

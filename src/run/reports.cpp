@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/path_text.h"
+
 namespace colvane {
 
 void BeginColumnBlock(RunState& state) {
@@ -58,7 +60,7 @@ FileStatus WriteLines(FileServices& files, const Path& path, const Lines& lines)
 }
 
 ReportsResult Failure(const Path& report, const FileStatus& status) {
-  return {false, "Could not write " + report.string() + ": " + status.error};
+  return {false, "Could not write " + NameText(report) + ": " + status.error};
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST_F(WindowsAnsiText, NamesHeldByTheCodePageKeepTheirLettersOthersBecomeQuesti
       // No look-alike letters: A with macron and Omega are not "A" and "O".
       {L"\u0100\u03a9.srd", "??.srd"},
       {L"\u0d05\u10d0.srd", "??.srd"},  // Malayalam, Georgian
+      {L"a\xd800.srd", "a?.srd"},       // half a UTF-16 pair, which NTFS allows
       {L"\u20ac \u0153", "\x80 \x9c"},  // euro sign and oe, where 1252 differs from Latin-1
   };
   for (const Case& c : cases) {

@@ -6,26 +6,27 @@ COLVANE_WINDOWS_BUILD="${COLVANE_WINDOWS_BUILD:-$COLVANE_ROOT/build-windows}"
 COLVANE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 googletest libcli11-dev)
 COLVANE_WINE_PACKAGES=(wine wine64)
 
-# Starts a Wine of our own in a temporary prefix, removed again when the
-# calling script exits. Dot-files are shown as ordinary files, as Windows
-# itself has them; without this Wine would mark them hidden.
+# Starts a Wine of our own in a temporary prefix; the caller runs stop_wine
+# when it exits. Dot-files are shown as ordinary files, as Windows itself has
+# them; without this Wine would mark them hidden.
 start_wine() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/colvane-wine.XXXXXX")"
-  export WINEPREFIX
-  trap stop_wine EXIT
+  COLVANE_WINE_PREFIX="$(mktemp -d "${TMPDIR:-/tmp}/colvane-wine.XXXXXX")"
+  export WINEPREFIX="$COLVANE_WINE_PREFIX"
   say "starting Wine in $WINEPREFIX"
   wineserver -p
   wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 ||
     die "Wine does not start"
 }
 
+# Ends the Wine that start_wine started and removes its prefix.
 stop_wine() {
-  [ -n "${WINEPREFIX:-}" ] || return 0
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  [ -n "${COLVANE_WINE_PREFIX:-}" ] || return 0
+  WINEPREFIX="$COLVANE_WINE_PREFIX" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$COLVANE_WINE_PREFIX" wineserver -w 2>/dev/null || true
+  rm -rf "$COLVANE_WINE_PREFIX"
+  COLVANE_WINE_PREFIX=
 }
 
 # Configures and builds the Windows programs into $COLVANE_WINDOWS_BUILD

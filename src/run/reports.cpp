@@ -33,11 +33,19 @@ std::string TimeText(const std::optional<WallTime>& time) {
   return time ? LocalTimeText(*time) : std::string();
 }
 
-// The lines of FilesProcessed.txt; each is written with WriteReportLine.
-std::array<std::string, 5> FilesProcessedLines(const RunState& state) {
-  return {state.ProcessedText, "Total Files processed: " + std::to_string(state.FilesProcessed),
+// The lines of FilesProcessed.txt that follow the file lines.
+std::array<std::string, 4> TotalLines(const RunState& state) {
+  return {"Total Files processed: " + std::to_string(state.FilesProcessed),
           "Start Time: " + TimeText(state.StartTime), "End Time: " + TimeText(state.EndTime),
           "Total Seconds: " + std::to_string(state.SecondsElapsed)};
+}
+
+// The lines of FilesProcessed.txt; each is written with WriteReportLine. The
+// file lines are ProcessedText itself, not a copy: at the end of a large run
+// it is one of the largest blocks in memory.
+std::array<std::string_view, 5> FilesProcessedLines(const RunState& state,
+                                                    const std::array<std::string, 4>& totals) {
+  return {state.ProcessedText, totals[0], totals[1], totals[2], totals[3]};
 }
 
 // A hidden name beside the report that a later listing never takes for a source.
@@ -66,8 +74,9 @@ ReportsResult Failure(const Path& report, const FileStatus& status) {
 }  // namespace
 
 std::string FilesProcessedText(const RunState& state) {
+  const std::array<std::string, 4> totals = TotalLines(state);
   std::string text;
-  for (const std::string& line : FilesProcessedLines(state)) {
+  for (std::string_view line : FilesProcessedLines(state, totals)) {
     text += line;
     text += "\r\n";
   }
@@ -89,7 +98,8 @@ ReportsResult WriteReports(const RunState& state, FileServices& files, const Pat
     remove_temporaries();
     return Failure(ex_cols, status);
   }
-  if (FileStatus status = WriteLines(files, processed_temp, FilesProcessedLines(state));
+  const std::array<std::string, 4> totals = TotalLines(state);
+  if (FileStatus status = WriteLines(files, processed_temp, FilesProcessedLines(state, totals));
       !status.ok()) {
     remove_temporaries();
     return Failure(processed, status);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/classifier.h"
+#include "analysis/corpus_location.h"
 #include "analysis/source_text.h"
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
@@ -23,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // COLVANE_CORPUS when set, else ../shared/corpus beside the project.
-fs::path CorpusRoot() {
-  const char* setting = std::getenv("COLVANE_CORPUS");
-  return setting != nullptr && *setting != '\0' ? fs::path(setting)
-                                                : fs::path(COLVANE_DEFAULT_CORPUS);
-}
 
 struct CorpusFile {
   std::string name;   // bare file name, as the run's CurrentFile holds it
@@ -46,8 +42,8 @@ const Corpus& LoadedCorpus() {
     Corpus loaded;
     std::vector<fs::path> paths;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(CorpusRoot(), error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::recursive_directory_iterator it(CorpusRoot(COLVANE_DEFAULT_CORPUS), error), end;
+         !error && it != end; it.increment(error)) {
       if (it->is_regular_file() && it->path().extension() == ".srd") paths.push_back(it->path());
     }
     std::sort(paths.begin(), paths.end());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/corpus_location.h"
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
 #include "run/recording_view.h"
@@ -20,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // COLVANE_CORPUS when set, else ../shared/corpus beside the project.
-fs::path CorpusRoot() {
-  const char* setting = std::getenv("COLVANE_CORPUS");
-  return setting != nullptr && *setting != '\0' ? fs::path(setting)
-                                                : fs::path(COLVANE_DEFAULT_CORPUS);
-}
 
 struct Listed {
   std::string file;
@@ -158,7 +154,7 @@ const std::vector<Known>& KnownFiles() {
 }
 
 TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
-  const fs::path root = CorpusRoot();
+  const fs::path root = CorpusRoot(COLVANE_DEFAULT_CORPUS);
   std::error_code error;
   if (!fs::is_directory(root, error)) {
     GTEST_SKIP() << "no corpus at " << root.string()

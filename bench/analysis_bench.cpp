@@ -4,10 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/classifier.h"
@@ -23,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// COLVANE_CORPUS when set, else ../shared/corpus beside the project.
-
 struct CorpusFile {
   std::string name;   // bare file name, as the run's CurrentFile holds it
   SourceText source;  // read and split once
@@ -35,7 +34,8 @@ struct Corpus {
   std::int64_t bytes = 0;
 };
 
-// Every .srd file under the corpus folder, in a fixed order. Each SourceText
+// Every .srd file under the corpus folder (COLVANE_CORPUS when set, else
+// ../shared/corpus beside the project), in a fixed order. Each SourceText
 // lives behind its own pointer so that its views into its buffer stay valid.
 const Corpus& LoadedCorpus() {
   static const Corpus corpus = [] {

@@ -1,6 +1,6 @@
 // Form1: Colvane's only window. The user names a folder, keeps or clears the
-// copy option and presses Start (or Enter in the folder box); the window runs
-// the folder on its own thread and shows the counters as the run goes.
+// copy option and presses Start (or Enter in the folder box); the run holds
+// the window's thread, and the window shows the counters as the run goes.
 #pragma once
 
 #include <QIcon>

@@ -32,7 +32,7 @@ void FormRunView::ShowSeconds(std::int64_t seconds) { seconds_.setText(QString::
 
 void FormRunView::RefreshView() {
   const auto now = now_();
-  if (painted_ && now - last_paint_ < kRepaintInterval) {
+  if (last_paint_ && now - *last_paint_ < kRepaintInterval) {
     pending_ = true;
     return;
   }
@@ -40,7 +40,6 @@ void FormRunView::RefreshView() {
 }
 
 void FormRunView::PaintNow(std::chrono::steady_clock::time_point now) {
-  painted_ = true;
   pending_ = false;
   last_paint_ = now;
   // The window system's own events (exposure, resizing, the window manager's

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "run/run_view.h"
@@ -67,9 +68,8 @@ class FormRunView : public RunView {
   QLabel& warning_line_;
   BoxPresenter present_box_ = PresentModalBox;
   SteadyNow now_ = [] { return std::chrono::steady_clock::now(); };
-  bool painted_ = false;  // last_paint_ holds a time
   bool pending_ = false;  // a RefreshView was merged into a later paint
-  std::chrono::steady_clock::time_point last_paint_{};
+  std::optional<std::chrono::steady_clock::time_point> last_paint_;
   // The run's notes: how many, the first few for the tooltip, and the latest.
   qsizetype warning_count_ = 0;
   QStringList first_warnings_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,8 +170,10 @@ TEST(FindTableColumns, EntriesAndNames) {
   });
 }
 
-// The cost is linear in the body and no recursion follows its nesting.
-TEST(FindTableColumns, DeepOrLongInputsEndQuickly) {
+// Deep nesting and long runs of one character: no recursion follows the
+// nesting, so none of these can overflow the stack. (What they cost is the
+// analysis benchmark's business.)
+TEST(FindTableColumns, DeepOrLongInputs) {
   const size_t million = 1'000'000;
   const std::string opens(million, '(');
   std::vector<std::string> bodies = {
@@ -197,11 +198,8 @@ TEST(FindTableColumns, DeepOrLongInputsEndQuickly) {
   bodies.push_back(tables);
 
   std::vector<std::string_view> names;
-  const auto started = std::chrono::steady_clock::now();
-  for (const std::string& body : bodies) (void)FindTableColumns(body, names);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-
   EXPECT_FALSE(FindTableColumns(bodies[0], names));
+  EXPECT_FALSE(FindTableColumns(bodies[1], names)) << "the entry's \"(\" never balances";
   EXPECT_FALSE(FindTableColumns(bodies[2], names)) << "the extra \")\" close the entry, not more";
   EXPECT_TRUE(FindTableColumns(bodies[3], names));
   EXPECT_TRUE(FindTableColumns(bodies[4], names)) << "the block may stand at any depth";
@@ -213,6 +211,9 @@ TEST(FindTableColumns, DeepOrLongInputsEndQuickly) {
   EXPECT_EQ(names[0].size(), million);
   quotes.append(1, '~');
   EXPECT_FALSE(FindTableColumns(quotes + "\"))", names)) << "an odd run escapes it";
+  ASSERT_TRUE(FindTableColumns(bodies[8], names)) << "an even run of quotes is empty strings";
+  EXPECT_EQ(names, std::vector<std::string_view>{"a"});
+  EXPECT_FALSE(FindTableColumns(bodies[9], names)) << "no table word is followed by \"(\"";
 }
 
 // Runs one file through the extraction as the driver does.

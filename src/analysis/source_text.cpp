@@ -108,7 +108,6 @@ void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& tex
 
 void SplitSourceText(SourceText& source) {
   std::string_view all = source.buffer;
-  source.empty_file = all.empty();
   size_t end = all.find_first_of("\r\n");
   if (end == std::string_view::npos) {
     source.header = all;

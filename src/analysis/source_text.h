@@ -15,7 +15,6 @@ struct SourceText {
   std::string buffer;       // the file's text; reused from file to file
   std::string_view header;  // the first line, without its line end
   std::string_view body;    // everything after that line end, blanks trimmed at both edges
-  bool empty_file = true;   // nothing at all was read: there is no first line
   // The table block's column names, views into `buffer`: filled by
   // ExtractTableColumns for a KindTable file, its room reused from file to file.
   std::vector<std::string_view> column_names;

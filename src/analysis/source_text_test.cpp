@@ -17,19 +17,18 @@ TEST(SplitSourceText, HeaderLineAndBody) {
     std::string contents;
     std::string header;
     std::string body;
-    bool empty_file;
   };
   const Case cases[] = {
-      {"$H$d.srd\r\nrelease 10;\r\n", "$H$d.srd", "release 10;\r\n", false},
-      {"$H$d.srd\nrelease 10;\n", "$H$d.srd", "release 10;\n", false},
-      {"$H$d.srd\rrelease 10;\r", "$H$d.srd", "release 10;\r", false},  // a lone CR
-      {"$H$d.srd\n\rbody", "$H$d.srd", "\rbody", false},  // LF ends it; the CR is the body's
-      {"  $H$d.srd  \r\n   body  ", "  $H$d.srd  ", "body", false},  // only the body is trimmed
-      {"\t$H$\r\n\tbody\t", "\t$H$", "\tbody\t", false},             // blanks only, not TABs
-      {"$H$d.srd", "$H$d.srd", "", false},
-      {"$H$d.srd\r\n", "$H$d.srd", "", false},
-      {"\r\nbody", "", "body", false},
-      {"", "", "", true},
+      {"$H$d.srd\r\nrelease 10;\r\n", "$H$d.srd", "release 10;\r\n"},
+      {"$H$d.srd\nrelease 10;\n", "$H$d.srd", "release 10;\n"},
+      {"$H$d.srd\rrelease 10;\r", "$H$d.srd", "release 10;\r"},  // a lone CR
+      {"$H$d.srd\n\rbody", "$H$d.srd", "\rbody"},                // LF ends it; the CR is the body's
+      {"  $H$d.srd  \r\n   body  ", "  $H$d.srd  ", "body"},     // only the body is trimmed
+      {"\t$H$\r\n\tbody\t", "\t$H$", "\tbody\t"},                // blanks only, not TABs
+      {"$H$d.srd", "$H$d.srd", ""},
+      {"$H$d.srd\r\n", "$H$d.srd", ""},
+      {"\r\nbody", "", "body"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     SourceText source;
@@ -37,7 +36,6 @@ TEST(SplitSourceText, HeaderLineAndBody) {
     SplitSourceText(source);
     EXPECT_EQ(source.header, c.header) << '"' << c.contents << '"';
     EXPECT_EQ(source.body, c.body) << '"' << c.contents << '"';
-    EXPECT_EQ(source.empty_file, c.empty_file) << '"' << c.contents << '"';
   }
 }
 
@@ -136,7 +134,7 @@ TEST(ReadSourceText, Utf16IsDecodedWithoutItsMarkAndOtherFilesAreTakenAsTheyAre)
   EXPECT_EQ(reader.Read("\xFE\xFE"), "\xFE\xFE");
   // A mark alone is an empty text; a mark and one byte a bad character.
   EXPECT_EQ(reader.Read("\xFF\xFE"), "");
-  EXPECT_TRUE(reader.source.empty_file);
+  EXPECT_TRUE(reader.source.header.empty());
   EXPECT_EQ(reader.Read("\xFE\xFF"
                         "a"),
             kBad);
@@ -148,7 +146,6 @@ TEST(ReadSourceText, AnUnreadableFileLeavesTheSourceEmpty) {
   EXPECT_FALSE(
       ReadSourceText(reader.files, reader.folder.path() / "missing.srd", reader.source).ok());
   EXPECT_TRUE(reader.source.buffer.empty());
-  EXPECT_TRUE(reader.source.empty_file);
   EXPECT_TRUE(reader.source.header.empty());
   EXPECT_TRUE(reader.source.body.empty());
 }

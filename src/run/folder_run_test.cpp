@@ -141,6 +141,20 @@ TEST(FolderRun, UnreadableFileIsCountedWarnedAboutAndSkipped) {
   EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
 }
 
+TEST(FolderRun, AListingCutShortIsWarnedAboutAndTheListedFilesAreRun) {
+  TestFolder folder;
+  folder.Write("a.srd", kSkipped);
+  folder.Write("b.srd", kSkipped);
+  Harness run;
+  run.files.Add({FileOp::ListMatchingNames, "", "Input/output error"});
+  EXPECT_EQ(run.Start(folder.text()), RunOutcome::Completed);
+  EXPECT_EQ(run.view.warnings, std::vector<std::string>{"Could not list every file of " +
+                                                        folder.text() + ": Input/output error"});
+  EXPECT_EQ(run.view.counts, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(run.view.infos.size(), 1u);
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
+}
+
 TEST(FolderRun, ReportsThatCannotBeWrittenAreAnErrorNotACompletion) {
   TestFolder folder;
   folder.Write("a.srd", kSkipped);

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// COLVANE_CORPUS when set, else ../shared/corpus beside the project.
-
 struct Listed {
   std::string file;
   std::string data_window;

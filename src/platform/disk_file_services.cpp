@@ -60,6 +60,10 @@ bool IsHidden(const fs::directory_entry& entry, const Path& name) {
 #endif
 }
 
+// The C library need not set errno for a failed write; "Success" would then
+// stand in the user's message.
+std::string WriteErrorText(int error) { return error != 0 ? ErrnoText(error) : "write error"; }
+
 class DiskReportFile : public ReportFile {
  public:
   explicit DiskReportFile(std::FILE* file) : file_(file) {}
@@ -72,7 +76,7 @@ class DiskReportFile : public ReportFile {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
         std::fwrite("\r\n", 1, 2, file_) != 2) {
-      return FileStatus::Failed(errno != 0 ? ErrnoText(errno) : "write error");
+      return FileStatus::Failed(WriteErrorText(errno));
     }
     return {};
   }
@@ -85,8 +89,8 @@ class DiskReportFile : public ReportFile {
     bool closed = std::fclose(file_) == 0;
     int close_error = errno;
     file_ = nullptr;
-    if (!flushed) return FileStatus::Failed(ErrnoText(flush_error));
-    if (!closed) return FileStatus::Failed(ErrnoText(close_error));
+    if (!flushed) return FileStatus::Failed(WriteErrorText(flush_error));
+    if (!closed) return FileStatus::Failed(WriteErrorText(close_error));
     return {};
   }
 

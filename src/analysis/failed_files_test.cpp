@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
-#include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
-#include "run/folder_run.h"
-#include "run/recording_view.h"
 #include "run/test_folder.h"
+#include "run/test_run.h"
 
 namespace colvane {
 namespace {
@@ -21,27 +17,12 @@ constexpr std::string_view kGood =
     "$PBExportHeader$d_good.srd\r\ntable(column=(type=long name=a dbname=\"t.a\" ))\r\n";
 constexpr std::string_view kNoTable = "$PBExportHeader$d_plain.srd\r\nrelease 10;\r\n";
 
-struct Harness {
-  RunState state;
-  DiskFileServices disk;
-  FaultyFileServices files{disk};
-  RecordingView view;
-
-  RunOutcome Start(const TestFolder& folder, bool copy) {
-    return StartRun(state, {files, view}, folder.text(), copy);
-  }
-  size_t Calls(FileOp op) const {
-    return static_cast<size_t>(std::count_if(files.calls.begin(), files.calls.end(),
-                                             [op](const auto& call) { return call.first == op; }));
-  }
-};
-
 TEST(CopyFailedFile, OptionOffLeavesNoTrace) {
   TestFolder folder;
   folder.Write("bad.srd", kFailing);
   folder.Write("good.srd", kGood);
-  Harness run;
-  ASSERT_EQ(run.Start(folder, false), RunOutcome::Completed);
+  TestRun run;
+  ASSERT_EQ(run.Start(folder.text(), false), RunOutcome::Completed);
   EXPECT_FALSE(folder.Exists("Error_files"));
   EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with("good.srd\td_good\r\n\r\nTotal"));
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_good\r\n\ta\r\n\t\r\n\r\n");
@@ -57,8 +38,8 @@ TEST(CopyFailedFile, TwoFailuresMakeTheFolderOnceAndCopyBoth) {
   folder.Write("bad2.srd", std::string(kFailing) + std::string("\xFF\0 bytes as they are", 18));
   folder.Write("good.srd", kGood);
   folder.Write("plain.srd", kNoTable);
-  Harness run;
-  ASSERT_EQ(run.Start(folder, true), RunOutcome::Completed);
+  TestRun run;
+  ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_EQ(folder.Read("Error_files/bad1.srd"), folder.Read("bad1.srd"));
   EXPECT_EQ(folder.Read("Error_files/bad2.srd"), folder.Read("bad2.srd"));
   EXPECT_EQ(folder.Read("bad1.srd"), kFailing) << "the failed file itself is never touched";
@@ -78,8 +59,8 @@ TEST(CopyFailedFile, AFolderFromAnEarlierRunIsUsedAndOlderCopiesReplaced) {
   std::filesystem::create_directory(folder.path() / "Error_files");
   folder.Write("Error_files/bad.srd", "an older copy");
   folder.Write("Error_files/other.srd", "another file's copy");
-  Harness run;
-  ASSERT_EQ(run.Start(folder, true), RunOutcome::Completed);
+  TestRun run;
+  ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_EQ(folder.Read("Error_files/bad.srd"), kFailing);
   EXPECT_EQ(folder.Read("Error_files/other.srd"), "another file's copy");
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 0u);
@@ -90,8 +71,8 @@ TEST(CopyFailedFile, ARunWithoutFailuresMakesNoFolder) {
   TestFolder folder;
   folder.Write("good.srd", kGood);
   folder.Write("plain.srd", kNoTable);
-  Harness run;
-  ASSERT_EQ(run.Start(folder, true), RunOutcome::Completed);
+  TestRun run;
+  ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_FALSE(folder.Exists("Error_files"));
   EXPECT_FALSE(run.state.ErrorFolderMade);
 }
@@ -100,9 +81,9 @@ TEST(CopyFailedFile, EachRunMakesItsOwnFolder) {
   TestFolder first, second;
   first.Write("bad.srd", kFailing);
   second.Write("bad.srd", kFailing);
-  Harness run;  // one RunState for both runs, as a window keeps it
-  ASSERT_EQ(run.Start(first, true), RunOutcome::Completed);
-  ASSERT_EQ(run.Start(second, true), RunOutcome::Completed);
+  TestRun run;  // one RunState for both runs, as a window keeps it
+  ASSERT_EQ(run.Start(first.text(), true), RunOutcome::Completed);
+  ASSERT_EQ(run.Start(second.text(), true), RunOutcome::Completed);
   EXPECT_EQ(first.Read("Error_files/bad.srd"), kFailing);
   EXPECT_EQ(second.Read("Error_files/bad.srd"), kFailing);
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 2u);
@@ -114,8 +95,8 @@ TEST(CopyFailedFile, AnOrdinaryFileNamedErrorFilesGivesAWarningPerFailedFile) {
   folder.Write("bad2.srd", kFailing);
   folder.Write("good.srd", kGood);
   folder.Write("Error_files", "not a folder");
-  Harness run;
-  ASSERT_EQ(run.Start(folder, true), RunOutcome::Completed);
+  TestRun run;
+  ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_EQ(folder.Read("Error_files"), "not a folder");
   EXPECT_FALSE(run.state.ErrorFolderMade);
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 2u) << "each failed file tries again";
@@ -137,9 +118,9 @@ TEST(CopyFailedFile, AFailedCopyGivesAWarningAndTheRunGoesOn) {
   TestFolder folder;
   folder.Write("bad1.srd", kFailing);
   folder.Write("bad2.srd", kFailing);
-  Harness run;
+  TestRun run;
   run.files.Add({FileOp::CopyFile, "bad1", "No space left on device"});
-  ASSERT_EQ(run.Start(folder, true), RunOutcome::Completed);
+  ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_EQ(run.view.warnings,
             std::vector<std::string>{"Could not copy " + (folder.path() / "bad1.srd").string() +
                                      " into " + (folder.path() / "Error_files").string() +
@@ -154,9 +135,9 @@ TEST(CopyFailedFile, AFailedCreationLeavesErrorFolderMadeFalse) {
   TestFolder folder;
   folder.Write("bad1.srd", kFailing);
   folder.Write("bad2.srd", kFailing);
-  Harness run;
+  TestRun run;
   run.files.Add({FileOp::CreateFolder, "Error_files", "Read-only file system"});
-  ASSERT_EQ(run.Start(folder, true), RunOutcome::Completed);
+  ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_FALSE(run.state.ErrorFolderMade);
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 2u);
   EXPECT_EQ(run.Calls(FileOp::CopyFile), 0u);

@@ -6,23 +6,13 @@
 #include "platform/faulty_file_services.h"
 #include "run/recording_view.h"
 #include "run/test_folder.h"
+#include "run/test_run.h"
 
 namespace colvane {
 namespace {
 
 // A source without a table block: every run skips it.
 constexpr std::string_view kSkipped = "$PBExportHeader$d_plain.srd\r\nrelease 10;\r\n";
-
-struct Harness {
-  RunState state;
-  DiskFileServices disk;
-  FaultyFileServices files{disk};
-  RecordingView view;
-
-  RunOutcome Start(const std::string& folder, bool copy = true) {
-    return StartRun(state, {files, view}, folder, copy);
-  }
-};
 
 TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
   TestFolder parent;
@@ -35,7 +25,7 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
        {Case{missing, " The folder " + missing + " does not exist"},
         Case{"", " The folder  does not exist"}, Case{"   ", " The folder  does not exist"},
         Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
-    Harness run;
+    TestRun run;
     run.state.ExColsText = "left from before";
     EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);
     EXPECT_EQ(run.view.errors, std::vector<std::string>{c.message});
@@ -52,7 +42,7 @@ TEST(FolderRunRefusals, FolderWithoutSourcesKeepsEarlierReports) {
   folder.Write("notes.txt", "x");
   folder.Write("d_x.srd.bak", "x");
   std::filesystem::create_directory(folder.path() / "sub.srd");
-  Harness run;
+  TestRun run;
   EXPECT_EQ(run.Start(folder.text()), RunOutcome::Refused);
   EXPECT_EQ(run.view.errors, std::vector<std::string>{kNoSourceFilesMessage});
   EXPECT_EQ(run.view.errors[0], "There are no .srd files in the specified folder");
@@ -66,7 +56,7 @@ TEST(FolderRun, SkippedFilesStillCompleteWithEmptyReports) {
   folder.Write("b.srd", kSkipped);
   folder.Write("A.SRD", kSkipped);
   folder.Write("c.Srd", kSkipped);
-  Harness run;
+  TestRun run;
   // Blanks around the folder text are trimmed.
   EXPECT_EQ(run.Start("  " + folder.text() + " "), RunOutcome::Completed);
 
@@ -122,7 +112,7 @@ TEST(FolderRun, UnreadableFileIsCountedWarnedAboutAndSkipped) {
   folder.Write("a.srd", kSkipped);
   folder.Write("b.srd", kSkipped);
   folder.Write("c.srd", kSkipped);
-  Harness run;
+  TestRun run;
   run.files.Add({FileOp::ReadWholeFile, "b.srd", "Permission denied"});
   // c.srd disappears between the listing and its turn.
   run.files.before_read = [&](const Path& path) {
@@ -145,7 +135,7 @@ TEST(FolderRun, AListingCutShortIsWarnedAboutAndTheListedFilesAreRun) {
   TestFolder folder;
   folder.Write("a.srd", kSkipped);
   folder.Write("b.srd", kSkipped);
-  Harness run;
+  TestRun run;
   run.files.Add({FileOp::ListMatchingNames, "", "Input/output error"});
   EXPECT_EQ(run.Start(folder.text()), RunOutcome::Completed);
   EXPECT_EQ(run.view.warnings, std::vector<std::string>{"Could not list every file of " +
@@ -159,7 +149,7 @@ TEST(FolderRun, ReportsThatCannotBeWrittenAreAnErrorNotACompletion) {
   TestFolder folder;
   folder.Write("a.srd", kSkipped);
   folder.Write("FilesProcessed.txt", "earlier\r\n");
-  Harness run;
+  TestRun run;
   run.files.Add({FileOp::WriteReportLine, "FilesProcessed", "No space left on device", 4});
   EXPECT_EQ(run.Start(folder.text()), RunOutcome::ReportsFailed);
   EXPECT_TRUE(run.view.infos.empty());
@@ -177,7 +167,7 @@ TEST(FolderRun, ASecondRunStartsAfreshAndCountsFromOne) {
   first.Write("a.srd", kSkipped);
   first.Write("b.srd", kSkipped);
   second.Write("c.srd", kSkipped);
-  Harness run;
+  TestRun run;
   ASSERT_EQ(run.Start(first.text()), RunOutcome::Completed);
   run.state.ExColsText = "stale";
   run.state.FilesProcessed = 5;
@@ -197,7 +187,7 @@ TEST(FolderRun, SourceFilesAreNeverWritten) {
   TestFolder folder;
   folder.Write("a.srd", kSkipped);
   auto before = std::filesystem::last_write_time(folder.path() / "a.srd");
-  Harness run;
+  TestRun run;
   ASSERT_EQ(run.Start(folder.text()), RunOutcome::Completed);
   EXPECT_EQ(folder.Read("a.srd"), kSkipped);
   EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "a.srd"), before);

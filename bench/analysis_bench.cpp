@@ -1,6 +1,6 @@
-// The analysis alone: classification and table-block extraction over every
-// export of the corpus, held in memory, so that no disk time is counted. The
-// rate is in bytes of whole files per second, on one core.
+// The analysis alone: AnalyseSource over every export of the corpus, held in
+// memory, and the report texts built from it, so that no disk time is counted.
+// The rate is in bytes of whole files per second, on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "analysis/classifier.h"
-#include "analysis/corpus_location.h"
-#include "analysis/source_text.h"
+#include "analysis/source_analysis.h"
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
-#include "run/run_state.h"
-#include "run/run_view.h"
+#include "run/reports.h"
+#include "run/source_reading.h"
+#include "testing/corpus_location.h"
 
 namespace colvane {
 namespace {
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct CorpusFile {
-  std::string name;   // bare file name, as the run's CurrentFile holds it
+  std::string name;   // bare file name, as the reports write it
   SourceText source;  // read and split once
 };
 
@@ -51,7 +51,7 @@ const Corpus& LoadedCorpus() {
     for (const fs::path& path : paths) {
       auto file = std::make_unique<CorpusFile>();
       file->name = path.filename().string();
-      if (!ReadSourceText(disk, path, file->source).ok()) continue;
+      if (!ReadSource(disk, path, file->source).ok()) continue;
       loaded.bytes += static_cast<std::int64_t>(file->source.buffer.size());
       loaded.files.push_back(std::move(file));
     }
@@ -60,64 +60,44 @@ const Corpus& LoadedCorpus() {
   return corpus;
 }
 
-class SilentView : public RunView {
- public:
-  void ShowFileCount(std::int64_t) override {}
-  void ShowSeconds(std::int64_t) override {}
-  void RefreshView() override {}
-  void ShowError(const std::string&) override {}
-  void ShowInfo(const std::string&, const std::string&) override {}
-};
-
 bool CorpusReady(benchmark::State& bench, const Corpus& corpus) {
   if (!corpus.files.empty()) return true;
   bench.SkipWithError("no .srd files in the corpus (set COLVANE_CORPUS)");
   return false;
 }
 
-// What the run does with each file once it is read: classify it, and for a
-// KindTable file extract its columns into the report texts. The copy option
-// is off, so a failed file touches no disk.
-void BM_ClassifyAndExtract(benchmark::State& bench) {
+// What the run does with each file once it is read: analyse it, and for a
+// listed file add its block and line to the report texts.
+void BM_AnalyseAndReport(benchmark::State& bench) {
   const Corpus& corpus = LoadedCorpus();
   if (!CorpusReady(bench, corpus)) return;
-  DiskFileServices disk;
-  SilentView view;
-  RunState state;
-  state.CopyFailed = false;
-  const Path folder = "corpus";
+  ReportTexts reports;
+  SourceAnalysis analysis;
   for (auto _ : bench) {
     // Each pass starts the reports afresh, as a run does; their room is kept.
-    state.ExColsText.clear();
-    state.ProcessedText.clear();
-    state.FilesProcessed = 0;
+    reports.ex_cols.clear();
+    reports.processed.clear();
+    reports.files_processed = 0;
     for (const auto& file : corpus.files) {
-      state.CurrentFile = file->name;
-      state.RetrievePos = 0;
-      state.SourceKind = ClassifySource(state, file->source);
-      if (state.SourceKind == KindTable) {
-        ExtractTableColumns(state, {disk, view}, folder, Path(file->name), file->source);
+      AnalyseSource(file->name, file->source, analysis);
+      if (analysis.outcome == SourceOutcome::Listed) {
+        AddListedSource(reports, file->name, analysis.datawindow_name, analysis.column_names);
       }
     }
-    benchmark::DoNotOptimize(state.ExColsText.data());
-    benchmark::DoNotOptimize(state.ProcessedText.data());
+    benchmark::DoNotOptimize(reports.ex_cols.data());
+    benchmark::DoNotOptimize(reports.processed.data());
   }
   bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
   bench.counters["files"] = static_cast<double>(corpus.files.size());
 }
-BENCHMARK(BM_ClassifyAndExtract)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseAndReport)->Unit(benchmark::kMillisecond);
 
 // The two halves on their own, to tell where the time of the whole goes.
 void BM_Classify(benchmark::State& bench) {
   const Corpus& corpus = LoadedCorpus();
   if (!CorpusReady(bench, corpus)) return;
-  RunState state;
   for (auto _ : bench) {
-    for (const auto& file : corpus.files) {
-      state.CurrentFile = file->name;
-      state.RetrievePos = 0;
-      benchmark::DoNotOptimize(ClassifySource(state, file->source));
-    }
+    for (const auto& file : corpus.files) benchmark::DoNotOptimize(ClassifySource(file->source));
   }
   bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
 }

@@ -11,7 +11,6 @@
 
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
-#include "run/run_state.h"
 #include "ui/form1.h"
 
 int main(int argc, char** argv) {
@@ -20,9 +19,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: colvane_window_bench FOLDER\n");
     return 2;
   }
-  colvane::RunState state;
   colvane::DiskFileServices files;
-  colvane::Form1 form(state, files);
+  colvane::Form1 form(files);
   // The box opens as it would for a user, and is answered as soon as it shows.
   QString last_box;
   form.View().SetBoxPresenter([&](QWidget& parent, const colvane::MessageBoxSpec& box) {

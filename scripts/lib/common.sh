@@ -34,10 +34,15 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds the project into $COLVANE_BUILD (extra arguments go to cmake).
+# Configures and builds the project into $COLVANE_BUILD, with warnings as
+# errors (extra arguments go to cmake). COLVANE_TARGETS, when set, names the
+# targets to build instead of all of them.
 build_project() {
-  cmake -S "$COLVANE_ROOT" -B "$COLVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$COLVANE_BUILD"
+  cmake -S "$COLVANE_ROOT" -B "$COLVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCOLVANE_WERROR=ON "$@" >/dev/null
+  local targets=()
+  for target in ${COLVANE_TARGETS:-}; do targets+=(--target "$target"); done
+  cmake --build "$COLVANE_BUILD" "${targets[@]}"
 }
 
 # A temporary copy of examples/, so that a run never writes into the work tree.

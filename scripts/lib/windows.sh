@@ -32,7 +32,7 @@ stop_wine() {
 # Configures and builds the Windows programs into $COLVANE_WINDOWS_BUILD
 # (extra arguments go to cmake). The window is not part of it.
 build_windows() {
-  cmake -S "$COLVANE_ROOT" -B "$COLVANE_WINDOWS_BUILD" -G Ninja \
+  cmake -S "$COLVANE_ROOT" -B "$COLVANE_WINDOWS_BUILD" -G Ninja -DCOLVANE_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$COLVANE_ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLVANE_BUILD_UI=OFF "$@" >/dev/null
   cmake --build "$COLVANE_WINDOWS_BUILD"

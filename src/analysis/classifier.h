@@ -1,16 +1,27 @@
 // The first step of every file's analysis: the DataWindow's name from the
-// header line, where "retrieve" first stands, and the file's SourceKind.
+// header line, and whether the body declares its columns in a table block.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "analysis/source_text.h"
-#include "run/run_state.h"
 
 namespace colvane {
 
-// Sets DataWindowName (from the header line; CurrentFile less its last four
-// characters as the fall-back) and, when the body holds "retrieve",
-// RetrievePos. KindTable when the first "table" of the body stands ahead of its
-// first "dbname"; KindNone otherwise, and for an empty or unreadable file.
-SourceKind ClassifySource(RunState& state, const SourceText& source);
+// Kind of data source of a file; 16-bit as the exports' tooling has it.
+enum SourceKind : std::int16_t {
+  KindTable = 3,   // the columns come from the table block
+  KindNone = -22,  // no table block the classifier recognises; the run skips the file
+};
+
+// The text between the header line's second "$" and the first "." after it;
+// `file_name` less its last four characters (".srd") when the header holds no
+// such text. A view into `header` or `file_name`.
+std::string_view DataWindowName(std::string_view file_name, std::string_view header);
+
+// KindTable when the first "table" of the body stands ahead of its first
+// "dbname"; KindNone otherwise, and for an empty file.
+SourceKind ClassifySource(const SourceText& source);
 
 }  // namespace colvane

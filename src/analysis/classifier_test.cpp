@@ -10,19 +10,13 @@ namespace {
 struct Classified {
   SourceKind kind;
   std::string name;
-  std::int64_t retrieve_pos;
 };
 
-Classified Classify(std::string file_name, std::string contents) {
+Classified Classify(const std::string& file_name, std::string contents) {
   SourceText source;
   source.buffer = std::move(contents);
   SplitSourceText(source);
-  RunState state;
-  state.CurrentFile = std::move(file_name);
-  state.DataWindowName = "left from the previous file";
-  state.RetrievePos = 0;  // as the driver sets it before each file
-  const SourceKind kind = ClassifySource(state, source);
-  return {kind, state.DataWindowName, state.RetrievePos};
+  return {ClassifySource(source), std::string(DataWindowName(file_name, source.header))};
 }
 
 constexpr std::string_view kTableBody = "\r\ntable(column=(name=a dbname=\"t.a\" ))\r\n";
@@ -81,40 +75,13 @@ TEST(ClassifySource, Kinds) {
   }
 }
 
-TEST(ClassifySource, RetrievePosCountsFromTheTrimmedBody) {
-  // The body begins at "t" of "table" (its leading blanks trimmed); CR LF counts as two.
-  Classified c = Classify(
-      "d.srd",
-      "$PBExportHeader$d.srd\r\n   table(column=(name=a dbname=\"t.a\" )\r\n retrieve=\"x\")");
-  EXPECT_EQ(c.kind, KindTable);
-  EXPECT_EQ(c.retrieve_pos, 39);
-  // Found inside a longer word too, and wherever it stands.
-  EXPECT_EQ(Classify("d.srd", "h\nRetrieved").retrieve_pos, 1);
-  // Absent: the caller's 0 stays.
-  EXPECT_EQ(Classify("d.srd", "h\ntable(column=(name=a dbname=\"t.a\"))").retrieve_pos, 0);
-  // Set even when the file has no table block.
-  Classified none = Classify("d.srd", "h\nx retrieve=\"\"");
-  EXPECT_EQ(none.kind, KindNone);
-  EXPECT_EQ(none.retrieve_pos, 3);
-}
-
-TEST(ClassifySource, EmptyHeaderOnlyAndUnreadableFilesAreKindNone) {
+TEST(ClassifySource, EmptyAndHeaderOnlyFilesAreKindNone) {
   for (const std::string contents : {"", "$PBExportHeader$d_x.srd", "$PBExportHeader$d_x.srd\r\n",
                                      "$PBExportHeader$d_x.srd\r\n    "}) {
-    Classified c = Classify("orders2.srd", contents);
-    EXPECT_EQ(c.kind, KindNone) << '"' << contents << '"';
-    EXPECT_EQ(c.retrieve_pos, 0);
+    EXPECT_EQ(Classify("orders2.srd", contents).kind, KindNone) << '"' << contents << '"';
   }
   EXPECT_EQ(Classify("orders2.srd", "").name, "orders2");
   EXPECT_EQ(Classify("orders2.srd", "$PBExportHeader$d_x.srd").name, "d_x");
-
-  // A file that could not be read leaves the source empty: the fall-back name, KindNone.
-  SourceText unread;
-  SplitSourceText(unread);
-  RunState state;
-  state.CurrentFile = "locked.srd";
-  EXPECT_EQ(ClassifySource(state, unread), KindNone);
-  EXPECT_EQ(state.DataWindowName, "locked");
 }
 
 }  // namespace

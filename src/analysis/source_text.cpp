@@ -120,9 +120,7 @@ void SplitSourceText(SourceText& source) {
   source.body = TrimSpaces(all.substr(body_start));
 }
 
-FileStatus ReadSourceText(FileServices& files, const Path& path, SourceText& source) {
-  FileStatus status = files.ReadWholeFile(path, source.buffer);
-  if (!status.ok()) source.buffer.clear();
+void DecodeSourceText(SourceText& source) {
   const std::string_view mark = std::string_view(source.buffer).substr(0, 2);
   if (mark == "\xFF\xFE" || mark == "\xFE\xFF") {
     const bool big_endian = mark[0] == '\xFE';
@@ -131,7 +129,6 @@ FileStatus ReadSourceText(FileServices& files, const Path& path, SourceText& sou
     Utf16ToSystemText(std::string_view(source.undecoded).substr(2), big_endian, source.buffer);
   }
   SplitSourceText(source);
-  return status;
 }
 
 }  // namespace colvane

@@ -5,9 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "platform/file_services.h"
 
 namespace colvane {
 
@@ -15,18 +12,15 @@ struct SourceText {
   std::string buffer;       // the file's text; reused from file to file
   std::string_view header;  // the first line, without its line end
   std::string_view body;    // everything after that line end, blanks trimmed at both edges
-  // The table block's column names, views into `buffer`: filled by
-  // ExtractTableColumns for a KindTable file, its room reused from file to file.
-  std::vector<std::string_view> column_names;
-  std::string undecoded;  // a UTF-16 file's bytes while they are decoded; reused too
+  std::string undecoded;    // a UTF-16 file's bytes while they are decoded; reused too
 };
 
 // Splits `source.buffer` into header and body. The header line ends at the
 // first CR LF, LF or lone CR.
 void SplitSourceText(SourceText& source);
 
-// Reads the file once into `source` and splits it. On failure the source is
-// left empty (a file read half-way gives nothing to analyse).
+// Takes the file's bytes, which the caller has put into `source.buffer`, as
+// text and splits it.
 //
 // A file whose first bytes are a UTF-16 byte-order mark (FF FE little-endian,
 // FE FF big-endian) is decoded, without its mark, into the system's own 8-bit
@@ -34,7 +28,7 @@ void SplitSourceText(SourceText& source);
 // character (a lone surrogate, an odd last byte) becomes U+FFFD, on Windows
 // "?", as does a character the code page cannot hold. Every other file is
 // taken byte for byte, a UTF-8 byte-order mark included.
-FileStatus ReadSourceText(FileServices& files, const Path& path, SourceText& source);
+void DecodeSourceText(SourceText& source);
 
 // The UTF-16 `bytes` (after the byte-order mark) as the system's 8-bit text,
 // as ReadSourceText decodes them; `text` is replaced.

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "analysis/failed_files.h"
-#include "run/reports.h"
 
 namespace colvane {
 namespace {
@@ -199,24 +197,13 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
 
 }  // namespace
 
-bool FindTableColumns(std::string_view body, std::vector<std::string_view>& names) {
+TableBlockStatus FindTableColumns(std::string_view body, std::vector<std::string_view>& names) {
   names.clear();
   Scan scan{body};
-  if (LocateBlock(scan) && ReadBlock(scan, names)) return true;
+  if (!LocateBlock(scan)) return TableBlockStatus::NoBlock;
+  if (ReadBlock(scan, names)) return TableBlockStatus::Read;
   names.clear();
-  return false;
-}
-
-void ExtractTableColumns(RunState& state, RunServices services, const Path& folder,
-                         const Path& file_name, SourceText& source) {
-  if (!FindTableColumns(source.body, source.column_names)) {
-    CopyFailedFile(state, services, folder, file_name);
-    return;
-  }
-  BeginColumnBlock(state);
-  for (std::string_view name : source.column_names) AddColumnLine(state, name);
-  AddProcessedLine(state);
-  EndColumnBlock(state);
+  return TableBlockStatus::Unbalanced;
 }
 
 }  // namespace colvane

@@ -1,19 +1,21 @@
-// The column names of a KindTable file, read from its table block into both
-// reports; a file whose block cannot be cut out is given up and copied.
+// The column names of a KindTable file, read from its table block.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "analysis/source_text.h"
-#include "run/run_services.h"
-#include "run/run_state.h"
-
 namespace colvane {
 
+// Whether the body's table block could be cut out, and if not, why.
+enum class TableBlockStatus {
+  Read,
+  NoBlock,     // no word "table" followed by "(" outside quoted strings
+  Unbalanced,  // the block (or a quoted string in it) is never closed
+};
+
 // The names of the column entries of the body's table block, in their order,
-// as views into `body`. False when the body has no table block that can be cut
-// out (the file has failed); `names` is then empty. `names` is cleared first,
+// as views into `body`. When the block cannot be cut out (the file has failed),
+// `names` is empty. `names` is cleared first,
 // so that one vector can serve file after file.
 //
 // The block is read in the export's own syntax, in one pass with no recursion:
@@ -33,13 +35,6 @@ namespace colvane {
 //   gives no name.
 // Word characters are the ASCII letters, digits, "_" and "."; white space is
 // blank, TAB, CR and LF; letter case does not matter in the words.
-bool FindTableColumns(std::string_view body, std::vector<std::string_view>& names);
-
-// Appends the file's block and line to the reports, or hands a failed file to
-// CopyFailedFile. `folder` and `file_name` locate the source for CopyFailedFile; the text
-// itself is `source`, read once by the driver. The names are gathered in
-// `source.column_names`, which is reused from file to file.
-void ExtractTableColumns(RunState& state, RunServices services, const Path& folder,
-                         const Path& file_name, SourceText& source);
+TableBlockStatus FindTableColumns(std::string_view body, std::vector<std::string_view>& names);
 
 }  // namespace colvane

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
-#include "run/recording_view.h"
-#include "run/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -19,7 +15,7 @@ using Names = std::vector<std::string>;
 // The names of the body's table block, or nothing when the file has failed.
 std::optional<Names> Columns(std::string_view body) {
   std::vector<std::string_view> views{"left from the previous file"};
-  if (!FindTableColumns(body, views)) {
+  if (FindTableColumns(body, views) != TableBlockStatus::Read) {
     EXPECT_TRUE(views.empty());
     return std::nullopt;
   }
@@ -198,76 +194,40 @@ TEST(FindTableColumns, DeepOrLongInputs) {
   bodies.push_back(tables);
 
   std::vector<std::string_view> names;
-  EXPECT_FALSE(FindTableColumns(bodies[0], names));
-  EXPECT_FALSE(FindTableColumns(bodies[1], names)) << "the entry's \"(\" never balances";
-  EXPECT_FALSE(FindTableColumns(bodies[2], names)) << "the extra \")\" close the entry, not more";
-  EXPECT_TRUE(FindTableColumns(bodies[3], names));
-  EXPECT_TRUE(FindTableColumns(bodies[4], names)) << "the block may stand at any depth";
-  EXPECT_FALSE(FindTableColumns(bodies[5], names));
-  EXPECT_TRUE(FindTableColumns(bodies[6], names));
+  EXPECT_NE(FindTableColumns(bodies[0], names), TableBlockStatus::Read);
+  EXPECT_NE(FindTableColumns(bodies[1], names), TableBlockStatus::Read) << "the entry's \"(\" never balances";
+  EXPECT_NE(FindTableColumns(bodies[2], names), TableBlockStatus::Read) << "the extra \")\" close the entry, not more";
+  EXPECT_EQ(FindTableColumns(bodies[3], names), TableBlockStatus::Read);
+  EXPECT_EQ(FindTableColumns(bodies[4], names), TableBlockStatus::Read) << "the block may stand at any depth";
+  EXPECT_NE(FindTableColumns(bodies[5], names), TableBlockStatus::Read);
+  EXPECT_EQ(FindTableColumns(bodies[6], names), TableBlockStatus::Read);
   EXPECT_TRUE(names.empty());
-  ASSERT_TRUE(FindTableColumns(bodies[7], names)) << "an even run of ~ leaves the quote closing";
+  ASSERT_EQ(FindTableColumns(bodies[7], names), TableBlockStatus::Read) << "an even run of ~ leaves the quote closing";
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].size(), million);
   quotes.append(1, '~');
-  EXPECT_FALSE(FindTableColumns(quotes + "\"))", names)) << "an odd run escapes it";
-  ASSERT_TRUE(FindTableColumns(bodies[8], names)) << "an even run of quotes is empty strings";
+  EXPECT_NE(FindTableColumns(quotes + "\"))", names), TableBlockStatus::Read) << "an odd run escapes it";
+  ASSERT_EQ(FindTableColumns(bodies[8], names), TableBlockStatus::Read) << "an even run of quotes is empty strings";
   EXPECT_EQ(names, std::vector<std::string_view>{"a"});
-  EXPECT_FALSE(FindTableColumns(bodies[9], names)) << "no table word is followed by \"(\"";
+  EXPECT_NE(FindTableColumns(bodies[9], names), TableBlockStatus::Read) << "no table word is followed by \"(\"";
 }
 
-// Runs one file through the extraction as the driver does.
-struct Extraction {
-  RunState state;
-  DiskFileServices disk;
-  FaultyFileServices files{disk};
-  RecordingView view;
-  TestFolder folder;
-
-  void Run(std::string_view file_name, std::string_view body, std::string_view dw_name) {
-    SourceText source;
-    source.buffer = body;
-    source.body = source.buffer;
-    state.CurrentFile = file_name;
-    state.DataWindowName = dw_name;
-    ExtractTableColumns(state, {files, view}, folder.path(), file_name, source);
-  }
-};
-
-TEST(ExtractTableColumns, AppendsTheBlockAndTheLine) {
-  Extraction run;
-  run.state.ErrorFolder = run.folder.path() / "Error_files";
-  run.state.CopyFailed = true;
-  run.Run("d_emp.srd", "table(column=(name=emp_id dbname=\"e.emp_id\" ) column=(name=dept ))",
-          "d_emp");
-  run.Run("d_none.srd", "table(retrieve=\"select 1\" )\r\n", "d_none");
-  EXPECT_EQ(run.state.ExColsText, "d_emp\r\n\temp_id\r\n\tdept\r\n\t\r\nd_none\r\n\t\r\n");
-  EXPECT_EQ(run.state.ProcessedText, "d_emp.srd\td_emp\r\nd_none.srd\td_none\r\n");
-  EXPECT_EQ(run.state.FilesProcessed, 2);
-  EXPECT_TRUE(run.view.warnings.empty());
-  EXPECT_FALSE(run.folder.Exists("Error_files"));
-}
-
-TEST(ExtractTableColumns, AFailedFileAddsNothingAndIsCopied) {
-  for (bool copy : {false, true}) {
-    Extraction run;
-    run.state.ErrorFolder = run.folder.path() / "Error_files";
-    run.state.CopyFailed = copy;
-    run.state.ExColsText = "d_a\r\n\ta\r\n\t\r\n";
-    run.state.ProcessedText = "a.srd\td_a\r\n";
-    run.state.FilesProcessed = 1;
-    const std::string contents = "$PBExportHeader$d_b.srd\r\ntable(column=(name=b)\r\n";
-    run.folder.Write("b.srd", contents);
-    run.Run("b.srd", "table(column=(name=b)\r\n", "d_b");
-    EXPECT_EQ(run.state.ExColsText, "d_a\r\n\ta\r\n\t\r\n");
-    EXPECT_EQ(run.state.ProcessedText, "a.srd\td_a\r\n");
-    EXPECT_EQ(run.state.FilesProcessed, 1);
-    EXPECT_EQ(run.folder.Exists("Error_files/b.srd"), copy);
-    if (copy) {
-      EXPECT_EQ(run.folder.Read("Error_files/b.srd"), contents);
-    }
-    EXPECT_EQ(run.folder.Read("b.srd"), contents);
-  }
+// Why a block cannot be cut out: the window and the CLI tell the user which.
+TEST(FindTableColumns, TellsAMissingBlockFromAnUnbalancedOne) {
+  struct Case {
+    const char* body;
+    TableBlockStatus status;
+  };
+  const Case cases[] = {
+      {"release 10;\r\nheader(height=1)", TableBlockStatus::NoBlock},
+      {"table column=(name=a)", TableBlockStatus::NoBlock},
+      {"\"table(column=(name=a))", TableBlockStatus::NoBlock},
+      {"table(column=(name=a)", TableBlockStatus::Unbalanced},
+      {"table(column=(name=\"a))", TableBlockStatus::Unbalanced},
+      {"table(column=(name=a))", TableBlockStatus::Read},
+  };
+  std::vector<std::string_view> names;
+  for (const Case& c : cases) EXPECT_EQ(FindTableColumns(c.body, names), c.status) << c.body;
 }
 
 }  // namespace

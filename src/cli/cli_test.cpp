@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "run/test_folder.h"
+#include "testing/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -66,7 +66,8 @@ TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
   Result result = RunCli(Quoted("  " + folder.text() + "  "));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
-            "Complete: Extraction process complete. Verify ex_cols.txt file in the folder\n");
+            "Complete: Extraction process complete. Verify ex_cols.txt file in the folder\n"
+            "1 file read: 0 listed, 1 not a table DataWindow\n");
   EXPECT_EQ(result.err, "") << "no progress line when stderr is not a terminal";
   EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
   EXPECT_TRUE(folder.Exists("FilesProcessed.txt"));

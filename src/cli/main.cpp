@@ -5,6 +5,7 @@
 
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
+#include "platform/path_text.h"
 #include "run/folder_run.h"
 
 #ifdef _WIN32
@@ -24,6 +25,7 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitReportsFailed = 3;
+constexpr int kExitStopped = 130;  // as a shell reports a run ended by Ctrl-C
 
 }  // namespace
 
@@ -51,14 +53,17 @@ int main(int argc, char** argv) {
   options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
   colvane::TerminalView view(options, stdout, stderr);
   colvane::DiskFileServices files;
-  colvane::RunState state;
-  state.VersionText = COLVANE_VERSION_TEXT;
+  colvane::RunOptions run_options;
+  run_options.folder = colvane::PathFromText(folder);
+  run_options.copy_failed = !no_copy;
 
-  switch (colvane::StartRun(state, {files, view}, folder, !no_copy)) {
+  switch (colvane::StartRun(run_options, {files, view}).outcome) {
     case colvane::RunOutcome::Completed:
       return kExitCompleted;
     case colvane::RunOutcome::Refused:
       return kExitRefused;
+    case colvane::RunOutcome::Stopped:
+      return kExitStopped;
     case colvane::RunOutcome::ReportsFailed:
       return kExitReportsFailed;
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/test_folder.h"
+#include "testing/test_folder.h"
 
 namespace colvane {
 namespace {

@@ -45,4 +45,12 @@ Path PathFromText(const std::string& text) {
 #endif
 }
 
+Path TrimBlanks(const Path& path) {
+  const Path::string_type& text = path.native();
+  const size_t first = text.find_first_not_of(Path::value_type(' '));
+  if (first == Path::string_type::npos) return {};
+  const size_t last = text.find_last_not_of(Path::value_type(' '));
+  return Path(text.substr(first, last - first + 1));
+}
+
 }  // namespace colvane

@@ -17,6 +17,10 @@ std::string NameText(const Path& name);
 // The path that a folder text names.
 Path PathFromText(const std::string& text);
 
+// The path without the blanks (code 32 only) at either end of its text, as a
+// folder typed or pasted into a box often has them.
+Path TrimBlanks(const Path& path);
+
 #ifdef _WIN32
 // Wide text in the system's ANSI code page, as every file the program writes
 // holds it; a character the code page cannot hold becomes "?", never a

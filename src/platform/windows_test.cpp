@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
 #include "platform/local_time.h"
 #include "platform/path_text.h"
 #include "run/folder_run.h"
-#include "run/recording_view.h"
-#include "run/reports.h"
-#include "run/test_folder.h"
+#include "run/report_writer.h"
+#include "testing/faulty_file_services.h"
+#include "testing/recording_view.h"
+#include "testing/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -68,9 +68,7 @@ TEST(WindowsPaths, FolderNameAndFileAreJoinedWithOneBackslash) {
     DiskFileServices disk;
     FaultyFileServices files(disk);
     RecordingView view;
-    RunState state;
-    ASSERT_EQ(StartRun(state, {files, view}, text, true), RunOutcome::Completed);
-    EXPECT_EQ(state.ErrorFolder.native(), base + L"\\Error_files");
+    ASSERT_EQ(StartRun({PathFromText(text), true}, {files, view}).outcome, RunOutcome::Completed);
     EXPECT_EQ(ReadWholeFilePaths(files), std::vector<Path>{base + L"\\d_failed.srd"});
     EXPECT_EQ(folder.Read("Error_files\\d_failed.srd"), kFailedSource);
     EXPECT_TRUE(folder.Exists("ex_cols.txt"));
@@ -130,10 +128,10 @@ TEST_F(WindowsAnsiText, ReportsWriteWideNamesInTheCodePage) {
 
   DiskFileServices disk;
   RecordingView view;
-  RunState state;
   // The folder text in the code page, as the window and the command line pass it.
   const std::string folder_text = parent.text() + "\\Donn" + '\xe9' + "es";
-  ASSERT_EQ(StartRun(state, {disk, view}, folder_text, false), RunOutcome::Completed);
+  ASSERT_EQ(StartRun({PathFromText(folder_text), false}, {disk, view}).outcome,
+            RunOutcome::Completed);
   EXPECT_EQ(parent.Read(folder / "FilesProcessed.txt")
                 .rfind("d_caf\xe9_?.srd\td_caf\xe9_?\r\n\r\nTotal Files processed: 1\r\n", 0),
             0u);
@@ -154,9 +152,9 @@ TEST_F(WindowsAnsiText, MessagesNamePathsInTheCodePage) {
 
   DiskFileServices disk;
   RecordingView view;
-  RunState state;
   const std::string folder_text = parent.text() + "\\Donn" + '\xe9' + "es";
-  ASSERT_EQ(StartRun(state, {disk, view}, folder_text, true), RunOutcome::Completed);
+  ASSERT_EQ(StartRun({PathFromText(folder_text), true}, {disk, view}).outcome,
+            RunOutcome::Completed);
   ASSERT_EQ(view.warnings.size(), 2u);
   EXPECT_EQ(view.warnings[0].rfind("Could not copy " + folder_text + "\\d_failed.srd into " +
                                        folder_text + "\\Error_files: ",
@@ -248,9 +246,9 @@ TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked
   folder.Write("ex_cols.txt", "earlier");
   folder.Write("FilesProcessed.txt", "earlier");
   DiskFileServices disk;
-  RunState state;
-  state.ExColsText = "d_a\r\n\tcol\r\n\t";
-  ASSERT_TRUE(WriteReports(state, disk, folder.path()).ok);
+  ReportTexts reports;
+  reports.ex_cols = "d_a\r\n\tcol\r\n\t";
+  ASSERT_TRUE(WriteReports(disk, folder.path(), reports, RunTimes{}).ok);
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("\r\nTotal Files processed: 0\r\n", 0), 0u);
 
@@ -258,8 +256,8 @@ TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked
   // Windows programs open it, keeps the report in place.
   OpenHandle reader(folder.path() / "ex_cols.txt", GENERIC_READ, FILE_SHARE_READ);
   ASSERT_TRUE(reader.ok());
-  state.ExColsText = "d_b\r\n\t";
-  ReportsResult result = WriteReports(state, disk, folder.path());
+  reports.ex_cols = "d_b\r\n\t";
+  ReportsResult result = WriteReports(disk, folder.path(), reports, RunTimes{});
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.message.find("ex_cols.txt"), std::string::npos) << result.message;
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");

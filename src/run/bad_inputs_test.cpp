@@ -11,12 +11,12 @@
 #include <random>
 
 #include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
-#include "run/folder_checksums.h"
+#include "testing/faulty_file_services.h"
+#include "testing/folder_checksums.h"
 #include "run/folder_run.h"
-#include "run/recording_view.h"
+#include "testing/recording_view.h"
 #include "run/reports.h"
-#include "run/test_folder.h"
+#include "testing/test_folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -88,9 +88,8 @@ TEST_P(BadInputs, RunEndsWithTheRulesOutcome) {
   const auto sums_before = NonReportChecksums(folder.path());
 
   DiskFileServices files;
-  RunState state;
   RecordingView view;
-  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed)
+  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed)
       << (view.errors.empty() ? "" : view.errors.front());
   EXPECT_EQ(view.listed, c.seen);
   ASSERT_FALSE(view.counts.empty());
@@ -311,16 +310,14 @@ TEST(BadInputsAtScale, HundredThousandFilesInOneFolder) {
     want_processed += file + "\td_" + number + "\r\n";
   }
   DiskFileServices files;
-  RunState state;
   RecordingView view;
-  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
   EXPECT_EQ(view.listed, kFiles);
   EXPECT_EQ(view.counts.back(), kFiles);
   want_processed += "\r\nTotal Files processed: 100000\r\n";
   const std::string processed = ReadWholeTestFile(folder.path() / kFilesProcessedName);
   EXPECT_EQ(processed.substr(0, want_processed.size()), want_processed);
-  EXPECT_EQ(ReadWholeTestFile(folder.path() / kExColsName).size(), state.ExColsText.size() + 2);
-  EXPECT_TRUE(state.ExColsText.ends_with("d_99999\r\n\ta\r\n\t\r\n"));
+  EXPECT_TRUE(ReadWholeTestFile(folder.path() / kExColsName).ends_with("d_99999\r\n\ta\r\n\t\r\n\r\n"));
 }
 
 #ifndef _WIN32
@@ -334,9 +331,8 @@ TEST(Links, ErrorFilesLinkToAFolderElsewhereIsFollowed) {
   folder.Write("ok.srd", Header("d_ok") + "table(" + Column("b") + ")");
 
   DiskFileServices files;
-  RunState state;
   RecordingView view;
-  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
   EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
   EXPECT_EQ(elsewhere.Read("open.srd"), failed);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / "Error_files")));
@@ -355,9 +351,8 @@ TEST(Links, ReportNamedLinkIsReplacedNotWrittenThrough) {
   folder.Write("ok.srd", Header("d_ok") + "table(" + Column("b") + ")");
 
   DiskFileServices files;
-  RunState state;
   RecordingView view;
-  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
   for (std::string_view report : {kExColsName, kFilesProcessedName}) {
     EXPECT_EQ(fs::symlink_status(folder.path() / report).type(), fs::file_type::regular) << report;
   }
@@ -380,9 +375,8 @@ TEST(ChangedAfterListing, FifoInPlaceOfAListedFileIsNotRead) {
     fs::remove(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   };
-  RunState state;
   RecordingView view;
-  ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
   EXPECT_EQ(view.warnings,
             std::vector<std::string>{"Could not read " + (folder.path() / "a.srd").string() +
                                      ": not a regular file"});

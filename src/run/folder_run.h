@@ -2,33 +2,53 @@
 // to the completion message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "platform/file_services.h"
+#include "run/reports.h"
+#include "run/run_options.h"
 #include "run/run_services.h"
-#include "run/run_state.h"
 
 namespace colvane {
 
 enum class RunOutcome {
   Completed,      // both reports written, completion announced
-  Refused,        // missing folder, or no .srd file in it; nothing written
+  Refused,        // no folder given, a missing folder, or no .srd file in it; nothing written
   ReportsFailed,  // the reports could not be written; the user was told why
+  Stopped,        // the front end asked the run to stop; no report written
 };
 
+inline constexpr const char* kNoFolderMessage = "Type or choose the folder that holds the .srd files";
 inline constexpr const char* kNoSourceFilesMessage =
     "There are no .srd files in the specified folder";
 inline constexpr const char* kCompleteMessage =
     "Extraction process complete. Verify ex_cols.txt file in the folder";
 inline constexpr const char* kCompleteTitle = "Complete";
 
-// The Start action: resets the accumulators, trims the folder text (blanks
-// only) and runs the folder. `folder_text` is in the system's 8-bit encoding.
-RunOutcome StartRun(RunState& state, RunServices services, const std::string& folder_text,
-                    bool copy_option);
+// What became of the sources of a run.
+struct RunTotals {
+  std::int64_t seen = 0;        // taken from the listing
+  std::int64_t listed = 0;      // columns listed in the reports
+  std::int64_t failed = 0;      // no table block could be cut out
+  std::int64_t copied = 0;      // failed and copied into Error_files
+  std::int64_t not_table = 0;   // skipped: not a table DataWindow
+  std::int64_t unreadable = 0;  // could not be read
+};
 
-// The pass over one folder; StartRun has already reset the accumulators.
-RunOutcome ExtractFolder(RunState& state, RunServices services, const std::string& folder,
-                         bool copy_option);
+struct RunResult {
+  RunOutcome outcome = RunOutcome::Refused;
+  RunTotals totals;
+  RunTimes times;
+};
+
+// The Start action: removes the blanks around the folder, then runs it.
+RunResult StartRun(const RunOptions& options, RunServices services);
+
+// The pass over one folder, whose path has its blanks removed already.
+RunResult ExtractFolder(const RunOptions& options, RunServices services);
+
+// The line of counts that follows the completion message, such as
+// "5 files read: 3 listed, 1 failed and copied to Error_files, 1 not a table DataWindow".
+std::string SummaryLine(const RunTotals& totals);
 
 }  // namespace colvane

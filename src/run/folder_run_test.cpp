@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
-#include "run/recording_view.h"
-#include "run/test_folder.h"
-#include "run/test_run.h"
+#include "testing/faulty_file_services.h"
+#include "testing/memory_file_services.h"
+#include "testing/recording_view.h"
+#include "testing/test_folder.h"
+#include "testing/test_run.h"
 
 namespace colvane {
 namespace {
@@ -23,15 +24,13 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
   const std::string missing = (parent.path() / "nowhere").string();
   for (const Case& c :
        {Case{missing, " The folder " + missing + " does not exist"},
-        Case{"", " The folder  does not exist"}, Case{"   ", " The folder  does not exist"},
+        Case{"", kNoFolderMessage}, Case{"   ", kNoFolderMessage},
         Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
     TestRun run;
-    run.state.ExColsText = "left from before";
     EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);
     EXPECT_EQ(run.view.errors, std::vector<std::string>{c.message});
     EXPECT_TRUE(run.view.counts.empty());
     EXPECT_TRUE(run.view.infos.empty());
-    EXPECT_TRUE(run.state.ExColsText.empty()) << "the accumulators are emptied even when refused";
   }
   EXPECT_TRUE(std::filesystem::is_empty(parent.path()));
 }
@@ -48,7 +47,6 @@ TEST(FolderRunRefusals, FolderWithoutSourcesKeepsEarlierReports) {
   EXPECT_EQ(run.view.errors[0], "There are no .srd files in the specified folder");
   EXPECT_EQ(folder.Read("ex_cols.txt"), "earlier\r\n");
   EXPECT_FALSE(folder.Exists("FilesProcessed.txt"));
-  EXPECT_EQ(run.state.ErrorFolder, folder.path() / "Error_files");
 }
 
 TEST(FolderRun, SkippedFilesStillCompleteWithEmptyReports) {
@@ -67,7 +65,8 @@ TEST(FolderRun, SkippedFilesStillCompleteWithEmptyReports) {
   EXPECT_TRUE(run.view.errors.empty());
   ASSERT_EQ(run.view.infos.size(), 1u);
   EXPECT_EQ(run.view.infos[0].first,
-            "Extraction process complete. Verify ex_cols.txt file in the folder");
+            "Extraction process complete. Verify ex_cols.txt file in the folder\n"
+            "3 files read: 0 listed, 3 not a table DataWindow");
   EXPECT_EQ(run.view.infos[0].second, "Complete");
 
   EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
@@ -76,8 +75,7 @@ TEST(FolderRun, SkippedFilesStillCompleteWithEmptyReports) {
   EXPECT_NE(processed.find("\r\nEnd Time: "), std::string::npos);
   EXPECT_TRUE(processed.ends_with("\r\nTotal Seconds: 0\r\n")) << processed;
   EXPECT_FALSE(folder.Exists("Error_files"));
-  EXPECT_TRUE(run.state.CurrentFile.empty());
-  EXPECT_TRUE(run.state.EndTime.has_value());
+  EXPECT_TRUE(run.result.times.end.has_value());
 }
 
 TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
@@ -169,15 +167,10 @@ TEST(FolderRun, ASecondRunStartsAfreshAndCountsFromOne) {
   second.Write("c.srd", kSkipped);
   TestRun run;
   ASSERT_EQ(run.Start(first.text()), RunOutcome::Completed);
-  run.state.ExColsText = "stale";
-  run.state.FilesProcessed = 5;
-  run.state.ErrorFolderMade = true;
   run.view = RecordingView();
   ASSERT_EQ(run.Start(second.text(), false), RunOutcome::Completed);
   EXPECT_EQ(run.view.counts, std::vector<std::int64_t>{1});
-  EXPECT_EQ(run.state.ErrorFolder, second.path() / "Error_files");
-  EXPECT_FALSE(run.state.ErrorFolderMade);
-  EXPECT_FALSE(run.state.CopyFailed);
+  EXPECT_EQ(run.result.totals.seen, 1);
   EXPECT_EQ(second.Read("ex_cols.txt"), "\r\n");
   EXPECT_NE(second.Read("FilesProcessed.txt").find("Total Files processed: 0\r\n"),
             std::string::npos);
@@ -196,6 +189,83 @@ TEST(FolderRun, SourceFilesAreNeverWritten) {
       EXPECT_EQ(op, FileOp::ReadWholeFile);
     }
   }
+}
+
+// The run's logic over files held in memory: what each source becomes, in
+// the reports, the view and the totals.
+struct MemoryRun {
+  MemoryFileServices files;
+  RecordingView view;
+  RunResult result;
+
+  MemoryRun() { files.AddFolder("/f"); }
+  RunOutcome Start(bool copy = true) {
+    result = StartRun({"/f", copy}, {files, view});
+    return result.outcome;
+  }
+};
+
+constexpr std::string_view kListed =
+    "$PBExportHeader$d_emp.srd\r\ntable(column=(name=id dbname=\"e.id\" ) column=(name=nm ))\r\n";
+constexpr std::string_view kNoBlock = "$PBExportHeader$d_nb.srd\r\ntable column dbname\r\n";
+constexpr std::string_view kUnbalanced =
+    "$PBExportHeader$d_ub.srd\r\ntable(column=(name=a dbname=\"t.a\" )\r\n";
+
+TEST(FolderRunInMemory, EachSourceGivesItsLineItsBlockAndItsCount) {
+  MemoryRun run;
+  run.files.AddFile("/f/a.srd", std::string(kListed));
+  run.files.AddFile("/f/b.srd", std::string(kNoBlock));
+  run.files.AddFile("/f/c.srd", std::string(kUnbalanced));
+  run.files.AddFile("/f/d.srd", std::string(kSkipped));
+  ASSERT_EQ(run.Start(), RunOutcome::Completed);
+
+  EXPECT_EQ(run.view.file_lines,
+            (std::vector<std::string>{"a.srd: 2 columns listed",
+                                      "b.srd: failed: no table block, copied to Error_files",
+                                      "c.srd: failed: unbalanced table block, copied to Error_files",
+                                      "d.srd: not a table DataWindow"}));
+  EXPECT_EQ(run.view.blocks, std::vector<std::string>{"d_emp\r\n\tid\r\n\tnm\r\n\t\r\n"});
+  EXPECT_EQ(run.files.Read("/f/ex_cols.txt"), "d_emp\r\n\tid\r\n\tnm\r\n\t\r\n\r\n");
+  EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt").starts_with("a.srd\td_emp\r\n\r\n"));
+  EXPECT_EQ(run.files.Read("/f/Error_files/b.srd"), kNoBlock);
+  EXPECT_EQ(run.files.Read("/f/Error_files/c.srd"), kUnbalanced);
+  ASSERT_EQ(run.view.infos.size(), 1u);
+  EXPECT_EQ(run.view.infos[0].first,
+            std::string(kCompleteMessage) +
+                "\n4 files read: 1 listed, 2 failed and copied to Error_files, 1 not a table "
+                "DataWindow");
+  const RunTotals& totals = run.result.totals;
+  EXPECT_EQ(std::vector<std::int64_t>({totals.seen, totals.listed, totals.failed, totals.copied,
+                                       totals.not_table, totals.unreadable}),
+            std::vector<std::int64_t>({4, 1, 2, 2, 1, 0}));
+}
+
+TEST(FolderRunInMemory, SummaryLineSaysWhatWasNotCopiedOrRead) {
+  struct Case {
+    RunTotals totals;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{1, 1, 0, 0, 0, 0}, "1 file read: 1 listed"},
+      {{3, 0, 2, 0, 0, 1}, "3 files read: 0 listed, 2 failed, 1 could not be read"},
+      {{3, 1, 2, 1, 0, 0}, "3 files read: 1 listed, 2 failed (1 copied to Error_files)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SummaryLine(c.totals), c.line);
+}
+
+TEST(FolderRunInMemory, AStopRequestEndsTheRunBeforeTheNextFileAndWritesNothing) {
+  MemoryRun run;
+  for (const char* name : {"/f/a.srd", "/f/b.srd", "/f/c.srd"}) {
+    run.files.AddFile(name, std::string(kListed));
+  }
+  run.files.AddFile("/f/ex_cols.txt", "earlier");
+  run.view.stop_after = 2;
+  ASSERT_EQ(run.Start(), RunOutcome::Stopped);
+  EXPECT_EQ(run.view.counts, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_TRUE(run.view.infos.empty());
+  EXPECT_TRUE(run.view.errors.empty());
+  EXPECT_EQ(run.files.Read("/f/ex_cols.txt"), "earlier");
+  EXPECT_EQ(run.files.files.count("/f/FilesProcessed.txt"), 0u);
 }
 
 }  // namespace

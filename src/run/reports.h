@@ -1,38 +1,53 @@
-// The two report texts, built in RunState while a run goes through its files,
-// and their writing into ex_cols.txt and FilesProcessed.txt at the end.
+// The texts of ex_cols.txt and FilesProcessed.txt, built piece by piece as a
+// run goes through its sources. Pure: nothing here touches a disk.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/file_services.h"
-#include "run/run_state.h"
+#include "platform/local_time.h"
 
 namespace colvane {
 
 inline constexpr std::string_view kExColsName = "ex_cols.txt";
 inline constexpr std::string_view kFilesProcessedName = "FilesProcessed.txt";
 
-// DataWindowName, CR LF, TAB.
-void BeginColumnBlock(RunState& state);
-// The column name, CR LF, TAB.
-void AddColumnLine(RunState& state, std::string_view column);
-// CR LF: closes the line that holds the TAB alone.
-void EndColumnBlock(RunState& state);
-// CurrentFile, TAB, DataWindowName, CR LF; counts the file in FilesProcessed.
-void AddProcessedLine(RunState& state);
-
-// The full text of FilesProcessed.txt, as WriteReportLine calls would write it.
-std::string FilesProcessedText(const RunState& state);
-
-// Writes both reports into `folder`. Each is written in full to a hidden
-// temporary file first; only when both are complete are they renamed over the
-// old ones, so a failure leaves the earlier reports whole. On failure the
-// message names the report and the system's reason.
-struct ReportsResult {
-  bool ok = true;
-  std::string message;
+// What a run has put together for the two reports so far.
+struct ReportTexts {
+  std::string ex_cols;    // everything ex_cols.txt will hold, less its final line end
+  std::string processed;  // the file lines of FilesProcessed.txt
+  // The true number of listed files: no 16-bit limit, so a large folder is
+  // never reported with a wrapped total.
+  std::int64_t files_processed = 0;
 };
-ReportsResult WriteReports(const RunState& state, FileServices& files, const Path& folder);
+
+struct RunTimes {
+  std::optional<WallTime> start;
+  std::optional<WallTime> end;
+  std::int64_t seconds = 0;
+};
+
+// The DataWindow's name on a line of its own, then a TAB and a column name on
+// each following line, then a line that holds the TAB alone.
+void AppendColumnBlock(std::string& ex_cols, std::string_view datawindow,
+                       const std::vector<std::string_view>& columns);
+
+// The file, a TAB and the DataWindow's name, CR LF.
+void AppendProcessedLine(std::string& processed, std::string_view file,
+                         std::string_view datawindow);
+
+// Both of the above for one listed source, counted.
+void AddListedSource(ReportTexts& reports, std::string_view file, std::string_view datawindow,
+                     const std::vector<std::string_view>& columns);
+
+// The lines of FilesProcessed.txt that follow the file lines.
+std::array<std::string, 4> TotalLines(std::int64_t files_processed, const RunTimes& times);
+
+// The full text of FilesProcessed.txt, as the writer writes it.
+std::string FilesProcessedText(const ReportTexts& reports, const RunTimes& times);
 
 }  // namespace colvane

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
-#include "run/folder_checksums.h"
+#include "testing/faulty_file_services.h"
+#include "testing/folder_checksums.h"
 #include "run/folder_run.h"
-#include "run/recording_view.h"
+#include "testing/recording_view.h"
 #include "run/reports.h"
-#include "run/test_folder.h"
+#include "testing/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -86,9 +86,8 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
       if (path.filename() == "b.srd") fs::remove(path);
     };
   }
-  RunState state;
   RecordingView view;
-  const RunOutcome outcome = StartRun(state, {files, view}, folder.text(), true);
+  const RunOutcome outcome = StartRun({folder.path(), true}, {files, view}).outcome;
 
   // The run went through every listed file.
   EXPECT_EQ(outcome, c.outcome);
@@ -111,7 +110,8 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
   if (c.failed_report.empty()) {
     EXPECT_TRUE(view.errors.empty()) << view.errors.front();
     ASSERT_EQ(view.infos.size(), 1u);
-    EXPECT_EQ(view.infos[0].first, kCompleteMessage);
+    EXPECT_TRUE(view.infos[0].first.starts_with(std::string(kCompleteMessage) + "\n3 files read: "))
+        << view.infos[0].first;
   } else {
     EXPECT_EQ(view.errors, std::vector<std::string>{"Could not write " +
                                                     (folder.path() / c.failed_report).string() +

@@ -20,6 +20,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/path_text.h"
 #include "run/folder_run.h"
 #include "ui/run_input_guard.h"
 #include "ui/twips.h"
@@ -94,7 +95,7 @@ QString DroppedFolder(const QMimeData& data) {
   return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
-Form1::Form1(RunState& state, FileServices& files) : state_(state), files_(files) {
+Form1::Form1(FileServices& files) : files_(files) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setWindowIcon(ColvaneIcon());
@@ -153,9 +154,8 @@ Form1::Form1(RunState& state, FileServices& files) : state_(state), files_(files
 Form1::~Form1() = default;
 
 void Form1::Load() {
-  state_.VersionText = COLVANE_VERSION_TEXT;
   setWindowTitle(QString::fromLatin1(kApplicationTitle) + QLatin1Char(' ') +
-                 QString::fromLocal8Bit(state_.VersionText));
+                 QString::fromLatin1(kVersionText));
   // The restored window stands centred; opened, it is maximised.
   const QSize client(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
   if (QScreen* here = screen()) {
@@ -173,8 +173,10 @@ void Form1::StartFolderRun() {
   {
     RunInputGuard guard(*this);
     try {
-      StartRun(state_, {files_, *view_}, Text1->text().toLocal8Bit().toStdString(),
-               Check1->isChecked());
+      RunOptions options;
+      options.folder = PathFromText(Text1->text().toLocal8Bit().toStdString());
+      options.copy_failed = Check1->isChecked();
+      StartRun(options, {files_, *view_});
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       view_->ShowError(std::string("The run stopped: ") + failure.what());

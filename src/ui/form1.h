@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "platform/file_services.h"
-#include "run/run_state.h"
 #include "ui/form_run_view.h"
 
 class QCheckBox;
@@ -37,8 +36,8 @@ QString DroppedFolder(const QMimeData& data);
 
 class Form1 : public QWidget {
  public:
-  // `state` and `files` outlive the window; every run uses them.
-  Form1(RunState& state, FileServices& files);
+  // `files` outlives the window; every run uses it.
+  explicit Form1(FileServices& files);
   ~Form1() override;
 
   // The window's Load: the caption takes the version and the window opens,
@@ -84,12 +83,13 @@ class Form1 : public QWidget {
   // True when the event is a drag or drop of a folder; the drop fills Text1.
   bool TakeFolderDrag(QEvent* event);
 
-  RunState& state_;
   FileServices& files_;
   std::unique_ptr<FormRunView> view_;
   FolderChooser choose_folder_ = ChooseFolderWithDialog;
   bool running_ = false;
 };
+
+inline constexpr const char* kVersionText = COLVANE_VERSION_TEXT;
 
 // The restored window's client area, in twips.
 inline constexpr int kClientWidthTwips = 10890;

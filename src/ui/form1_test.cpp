@@ -72,9 +72,8 @@ std::vector<Path> PathsIn(const QString& folder, int count) {
 }
 
 struct Window {
-  RunState state;
   WatchedFiles files;
-  Form1 form{state, files};
+  Form1 form{files};
 };
 
 QString ShownText(QWidget* widget) {
@@ -107,7 +106,6 @@ class Form1Test : public QObject {
     w.form.Load();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("Colvane v2.4"));
-    QCOMPARE(w.state.VersionText, std::string("v2.4"));
     QVERIFY(w.form.isWindow());
     QVERIFY(!w.form.isModal());
     QVERIFY(w.form.windowState() & Qt::WindowMaximized);
@@ -247,14 +245,14 @@ class Form1Test : public QObject {
       QTest::mouseClick(w.form.Command1, Qt::LeftButton);
     }
     QVERIFY(w.files.reads == PathsIn(folder, 3));
-    QCOMPARE(w.state.CopyFailed, copy_option);
     QCOMPARE(w.form.Label5->text(), QStringLiteral("3"));
     QCOMPARE(w.form.Label7->text(), QStringLiteral("0"));
     QCOMPARE(answerer.boxes().size(), size_t{1});
     const AnsweredBox& box = answerer.boxes().front();
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QStringLiteral("Complete"));
-    QCOMPARE(box.text, QString::fromLatin1(kCompleteMessage));
+    QCOMPARE(box.text, QString::fromLatin1(kCompleteMessage) +
+                           QStringLiteral("\n3 files read: 0 listed, 3 not a table DataWindow"));
     QCOMPARE(w.form.Text1->text(), typed);
     QCOMPARE(w.form.Check1->isChecked(), copy_option);
     QVERIFY(!w.form.RunInProgress());

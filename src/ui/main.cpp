@@ -1,9 +1,8 @@
-// colvane: the window program. main owns the run state and the disk for the
-// whole life of the program; the window borrows them.
+// colvane: the window program. main owns the disk for the
+// whole life of the program; the window borrows it.
 #include <QApplication>
 
 #include "platform/disk_file_services.h"
-#include "run/run_state.h"
 #include "ui/form1.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +13,8 @@ int main(int argc, char** argv) {
   // The desktop file that packaging installs is named after the program.
   QGuiApplication::setDesktopFileName(QStringLiteral("colvane"));
 
-  colvane::RunState state;
   colvane::DiskFileServices files;
-  colvane::Form1 form(state, files);
+  colvane::Form1 form(files);
   form.Load();
   // Closing the only window ends the program.
   return QApplication::exec();

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "platform/disk_file_services.h"
-#include "run/run_state.h"
 #include "ui/form1.h"
 
 int main(int argc, char** argv) {
@@ -21,9 +20,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication::setWindowIcon(colvane::ColvaneIcon());
-  colvane::RunState state;
   colvane::DiskFileServices files;
-  colvane::Form1 form(state, files);
+  colvane::Form1 form(files);
   // The box has no person to answer it; the picture is of the window after the run.
   form.View().SetBoxPresenter([](QWidget&, const colvane::MessageBoxSpec&) {});
   form.Load();

@@ -1,5 +1,5 @@
 // Fault injection for the file services; used by tests only.
-#include "platform/faulty_file_services.h"
+#include "testing/faulty_file_services.h"
 
 namespace colvane {
 namespace {

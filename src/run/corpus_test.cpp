@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/corpus_location.h"
+#include "testing/corpus_location.h"
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
-#include "run/recording_view.h"
-#include "run/test_folder.h"
+#include "testing/recording_view.h"
+#include "testing/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -180,10 +180,10 @@ TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
     std::sort(sources.begin(), sources.end());
     files_seen += sources.size();
 
-    RunState state;
     DiskFileServices files;
     RecordingView view;
-    ASSERT_EQ(StartRun(state, {files, view}, folder.text(), true), RunOutcome::Completed);
+    const RunResult result = StartRun({folder.path(), true}, {files, view});
+    ASSERT_EQ(result.outcome, RunOutcome::Completed);
     EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
     EXPECT_TRUE(view.errors.empty());
     EXPECT_FALSE(folder.Exists("Error_files")) << "no file fails";
@@ -193,7 +193,7 @@ TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
     for (const Listed& file : listed) listed_files.push_back(file.file);
     std::sort(listed_files.begin(), listed_files.end());
     EXPECT_EQ(listed_files, sources) << "every file is listed in FilesProcessed.txt, once";
-    EXPECT_EQ(state.FilesProcessed, static_cast<std::int64_t>(sources.size()));
+    EXPECT_EQ(result.totals.listed, static_cast<std::int64_t>(sources.size()));
     for (Listed& file : listed) results[{folder_name, file.file}] = std::move(file);
   }
   EXPECT_GT(files_seen, 0u);

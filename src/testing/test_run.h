@@ -1,25 +1,29 @@
 // A folder run for tests: the real disk behind the fault-injecting double, a
-// recording view, and the state they share.
+// recording view, and the last run's result.
 #pragma once
 
 #include <algorithm>
 #include <string>
 
 #include "platform/disk_file_services.h"
-#include "platform/faulty_file_services.h"
 #include "run/folder_run.h"
-#include "run/recording_view.h"
+#include "testing/faulty_file_services.h"
+#include "testing/recording_view.h"
 
 namespace colvane {
 
 struct TestRun {
-  RunState state;
   DiskFileServices disk;
   FaultyFileServices files{disk};
   RecordingView view;
+  RunResult result;
 
   RunOutcome Start(const std::string& folder_text, bool copy = true) {
-    return StartRun(state, {files, view}, folder_text, copy);
+    RunOptions options;
+    options.folder = folder_text;
+    options.copy_failed = copy;
+    result = StartRun(options, {files, view});
+    return result.outcome;
   }
 
   // How many calls of `op` the run made.

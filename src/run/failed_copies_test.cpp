@@ -1,11 +1,12 @@
-#include "analysis/failed_files.h"
+#include "run/failed_copies.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/test_folder.h"
-#include "run/test_run.h"
+#include "testing/memory_file_services.h"
+#include "testing/test_folder.h"
+#include "testing/test_run.h"
 
 namespace colvane {
 namespace {
@@ -17,7 +18,28 @@ constexpr std::string_view kGood =
     "$PBExportHeader$d_good.srd\r\ntable(column=(type=long name=a dbname=\"t.a\" ))\r\n";
 constexpr std::string_view kNoTable = "$PBExportHeader$d_plain.srd\r\nrelease 10;\r\n";
 
-TEST(CopyFailedFile, OptionOffLeavesNoTrace) {
+// The error folder's state carries from copy to copy within a run only.
+TEST(CopyFailedSource, TheFolderIsMadeOnceAndTriedAgainAfterAFailedCreation) {
+  MemoryFileServices files;
+  files.AddFolder("/f");
+  files.AddFile("/f/a.srd", "a");
+  files.AddFile("/f/Error_files", "an ordinary file");
+  ErrorFolder folder{"/f/Error_files"};
+  CopyResult copy = CopyFailedSource(files, folder, "/f/a.srd", "a.srd");
+  EXPECT_FALSE(copy.ok);
+  EXPECT_EQ(copy.reason, "the folder could not be made (File exists)");
+  EXPECT_FALSE(folder.made);
+
+  files.files.erase("/f/Error_files");
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok);
+  EXPECT_TRUE(folder.made);
+  EXPECT_EQ(files.Read("/f/Error_files/a.srd"), "a");
+  files.AddFile("/f/a.srd", "a, changed");
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok);
+  EXPECT_EQ(files.Read("/f/Error_files/a.srd"), "a, changed") << "an older copy is replaced";
+}
+
+TEST(CopyFailedSource, OptionOffLeavesNoTrace) {
   TestFolder folder;
   folder.Write("bad.srd", kFailing);
   folder.Write("good.srd", kGood);
@@ -26,13 +48,12 @@ TEST(CopyFailedFile, OptionOffLeavesNoTrace) {
   EXPECT_FALSE(folder.Exists("Error_files"));
   EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with("good.srd\td_good\r\n\r\nTotal"));
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_good\r\n\ta\r\n\t\r\n\r\n");
-  EXPECT_EQ(run.state.FilesProcessed, 1);
+  EXPECT_EQ(run.result.totals.listed, 1);
   EXPECT_EQ(run.Calls(FileOp::CreateFolder) + run.Calls(FileOp::CopyFile), 0u);
-  EXPECT_FALSE(run.state.ErrorFolderMade);
   EXPECT_TRUE(run.view.warnings.empty());
 }
 
-TEST(CopyFailedFile, TwoFailuresMakeTheFolderOnceAndCopyBoth) {
+TEST(CopyFailedSource, TwoFailuresMakeTheFolderOnceAndCopyBoth) {
   TestFolder folder;
   folder.Write("bad1.srd", kFailing);
   folder.Write("bad2.srd", std::string(kFailing) + std::string("\xFF\0 bytes as they are", 18));
@@ -47,13 +68,12 @@ TEST(CopyFailedFile, TwoFailuresMakeTheFolderOnceAndCopyBoth) {
   EXPECT_FALSE(folder.Exists("Error_files/good.srd"));
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 1u);
   EXPECT_EQ(run.Calls(FileOp::CopyFile), 2u);
-  EXPECT_TRUE(run.state.ErrorFolderMade);
-  EXPECT_EQ(run.state.FilesProcessed, 1);
+  EXPECT_EQ(run.result.totals.listed, 1);
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_good\r\n\ta\r\n\t\r\n\r\n");
   EXPECT_TRUE(run.view.warnings.empty());
 }
 
-TEST(CopyFailedFile, AFolderFromAnEarlierRunIsUsedAndOlderCopiesReplaced) {
+TEST(CopyFailedSource, AFolderFromAnEarlierRunIsUsedAndOlderCopiesReplaced) {
   TestFolder folder;
   folder.Write("bad.srd", kFailing);
   std::filesystem::create_directory(folder.path() / "Error_files");
@@ -64,24 +84,22 @@ TEST(CopyFailedFile, AFolderFromAnEarlierRunIsUsedAndOlderCopiesReplaced) {
   EXPECT_EQ(folder.Read("Error_files/bad.srd"), kFailing);
   EXPECT_EQ(folder.Read("Error_files/other.srd"), "another file's copy");
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 0u);
-  EXPECT_TRUE(run.state.ErrorFolderMade);
 }
 
-TEST(CopyFailedFile, ARunWithoutFailuresMakesNoFolder) {
+TEST(CopyFailedSource, ARunWithoutFailuresMakesNoFolder) {
   TestFolder folder;
   folder.Write("good.srd", kGood);
   folder.Write("plain.srd", kNoTable);
   TestRun run;
   ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_FALSE(folder.Exists("Error_files"));
-  EXPECT_FALSE(run.state.ErrorFolderMade);
 }
 
-TEST(CopyFailedFile, EachRunMakesItsOwnFolder) {
+TEST(CopyFailedSource, EachRunMakesItsOwnFolder) {
   TestFolder first, second;
   first.Write("bad.srd", kFailing);
   second.Write("bad.srd", kFailing);
-  TestRun run;  // one RunState for both runs, as a window keeps it
+  TestRun run;  // one window, two runs
   ASSERT_EQ(run.Start(first.text(), true), RunOutcome::Completed);
   ASSERT_EQ(run.Start(second.text(), true), RunOutcome::Completed);
   EXPECT_EQ(first.Read("Error_files/bad.srd"), kFailing);
@@ -89,7 +107,7 @@ TEST(CopyFailedFile, EachRunMakesItsOwnFolder) {
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 2u);
 }
 
-TEST(CopyFailedFile, AnOrdinaryFileNamedErrorFilesGivesAWarningPerFailedFile) {
+TEST(CopyFailedSource, AnOrdinaryFileNamedErrorFilesGivesAWarningPerFailedFile) {
   TestFolder folder;
   folder.Write("bad1.srd", kFailing);
   folder.Write("bad2.srd", kFailing);
@@ -98,7 +116,6 @@ TEST(CopyFailedFile, AnOrdinaryFileNamedErrorFilesGivesAWarningPerFailedFile) {
   TestRun run;
   ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
   EXPECT_EQ(folder.Read("Error_files"), "not a folder");
-  EXPECT_FALSE(run.state.ErrorFolderMade);
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 2u) << "each failed file tries again";
   ASSERT_EQ(run.view.warnings.size(), 2u);
   const std::string error_folder = (folder.path() / "Error_files").string();
@@ -111,10 +128,10 @@ TEST(CopyFailedFile, AnOrdinaryFileNamedErrorFilesGivesAWarningPerFailedFile) {
         << warning;
   }
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_good\r\n\ta\r\n\t\r\n\r\n");
-  EXPECT_EQ(run.state.FilesProcessed, 1);
+  EXPECT_EQ(run.result.totals.listed, 1);
 }
 
-TEST(CopyFailedFile, AFailedCopyGivesAWarningAndTheRunGoesOn) {
+TEST(CopyFailedSource, AFailedCopyGivesAWarningAndTheRunGoesOn) {
   TestFolder folder;
   folder.Write("bad1.srd", kFailing);
   folder.Write("bad2.srd", kFailing);
@@ -125,20 +142,19 @@ TEST(CopyFailedFile, AFailedCopyGivesAWarningAndTheRunGoesOn) {
             std::vector<std::string>{"Could not copy " + (folder.path() / "bad1.srd").string() +
                                      " into " + (folder.path() / "Error_files").string() +
                                      ": No space left on device"});
-  EXPECT_TRUE(run.state.ErrorFolderMade);
+  EXPECT_EQ(run.Calls(FileOp::CreateFolder), 1u) << "the folder is known to exist after the first";
   EXPECT_FALSE(folder.Exists("Error_files/bad1.srd"));
   EXPECT_EQ(folder.Read("Error_files/bad2.srd"), kFailing);
   EXPECT_EQ(run.view.infos.size(), 1u) << "the run completes";
 }
 
-TEST(CopyFailedFile, AFailedCreationLeavesErrorFolderMadeFalse) {
+TEST(CopyFailedSource, AFailedCreationLeavesErrorFolderMadeFalse) {
   TestFolder folder;
   folder.Write("bad1.srd", kFailing);
   folder.Write("bad2.srd", kFailing);
   TestRun run;
   run.files.Add({FileOp::CreateFolder, "Error_files", "Read-only file system"});
   ASSERT_EQ(run.Start(folder.text(), true), RunOutcome::Completed);
-  EXPECT_FALSE(run.state.ErrorFolderMade);
   EXPECT_EQ(run.Calls(FileOp::CreateFolder), 2u);
   EXPECT_EQ(run.Calls(FileOp::CopyFile), 0u);
   ASSERT_EQ(run.view.warnings.size(), 2u);

@@ -1,0 +1,32 @@
+// A source whose table block cannot be cut out is given up; when the run's
+// copy option is on, a byte-identical copy of it goes into the folder's Error_files.
+#pragma once
+
+#include <string>
+
+#include "platform/file_services.h"
+
+namespace colvane {
+
+inline constexpr const char* kErrorFolderName = "Error_files";
+
+// The run's error folder: where copies go, and whether it is known to exist.
+// One per run, so that a later run checks (and makes) its own folder again.
+struct ErrorFolder {
+  Path path;
+  bool made = false;
+};
+
+// Copies `source` into the error folder under `name`, replacing an older
+// copy. The folder is made at the first copy of a run (an existing one is used
+// with its contents); after a failed creation `made` stays false, so that the
+// next failed source tries again. The source is never touched. On failure the
+// text says what went wrong, for a warning that names the source.
+struct CopyResult {
+  bool ok = true;
+  std::string reason;
+};
+CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
+                            const Path& name);
+
+}  // namespace colvane

@@ -1,0 +1,16 @@
+// What a front end asks of one run: the folder and the switches. Everything a
+// run needs to know from its caller travels in here.
+#pragma once
+
+#include "platform/file_services.h"
+
+namespace colvane {
+
+struct RunOptions {
+  // The folder as the user gave it; blanks around it are removed by the run.
+  Path folder;
+  // Copy the sources whose table block cannot be cut out into Error_files.
+  bool copy_failed = true;
+};
+
+}  // namespace colvane

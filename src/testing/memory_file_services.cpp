@@ -1,0 +1,102 @@
+// In-memory file services for tests.
+#include "testing/memory_file_services.h"
+
+#include <algorithm>
+
+namespace colvane {
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) {
+                      return (static_cast<unsigned char>(a) | 0x20) ==
+                             (static_cast<unsigned char>(b) | 0x20);
+                    });
+}
+
+class MemoryReportFile : public ReportFile {
+ public:
+  explicit MemoryReportFile(std::string& file) : file_(file) {}
+  FileStatus WriteReportLine(std::string_view text) override {
+    file_.append(text).append("\r\n");
+    return {};
+  }
+  FileStatus CloseReportFile() override { return {}; }
+
+ private:
+  std::string& file_;
+};
+
+FileStatus Missing() { return FileStatus::Failed("No such file or directory"); }
+
+}  // namespace
+
+std::string MemoryFileServices::Read(const Path& path) const {
+  auto found = files.find(path);
+  return found == files.end() ? std::string() : found->second;
+}
+
+bool MemoryFileServices::FolderExists(const Path& path) { return folders.count(path) != 0; }
+
+Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  Listing listing;
+  for (const auto& [path, bytes] : files) {
+    const std::string name = path.filename().string();
+    if (path.parent_path() == folder && !name.starts_with('.') &&
+        EndsWithIgnoringCase(name, extension)) {
+      listing.names.push_back(path.filename());
+    }
+  }
+  SortListing(listing.names);
+  return listing;
+}
+
+FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+  auto found = files.find(path);
+  if (found == files.end()) return Missing();
+  contents.assign(found->second);
+  return {};
+}
+
+FileStatus MemoryFileServices::CreateFolder(const Path& path) {
+  if (folders.count(path) != 0 || files.count(path) != 0) return FileStatus::Failed("File exists");
+  if (folders.count(path.parent_path()) == 0) return Missing();
+  folders.insert(path);
+  return {};
+}
+
+FileStatus MemoryFileServices::CopyFile(const Path& source, const Path& destination,
+                                        bool overwrite) {
+  auto found = files.find(source);
+  if (found == files.end()) return Missing();
+  if (folders.count(destination.parent_path()) == 0) return Missing();
+  if (!overwrite && files.count(destination) != 0) return FileStatus::Failed("File exists");
+  files[destination] = found->second;
+  return {};
+}
+
+std::unique_ptr<ReportFile> MemoryFileServices::OpenReportFile(const Path& path,
+                                                               FileStatus& status) {
+  if (folders.count(path.parent_path()) == 0) {
+    status = Missing();
+    return nullptr;
+  }
+  status = {};
+  std::string& file = files[path];
+  file.clear();
+  return std::make_unique<MemoryReportFile>(file);
+}
+
+FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
+  auto found = files.find(from);
+  if (found == files.end()) return Missing();
+  std::string bytes = std::move(found->second);
+  files.erase(found);
+  files[to] = std::move(bytes);
+  return {};
+}
+
+void MemoryFileServices::RemoveFile(const Path& path) { files.erase(path); }
+
+}  // namespace colvane

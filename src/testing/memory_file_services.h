@@ -1,0 +1,34 @@
+// File services over folders and files held in memory, so that the run's
+// logic is tested without a disk: listing, reading, copies and reports.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/file_services.h"
+
+namespace colvane {
+
+class MemoryFileServices : public FileServices {
+ public:
+  // Files by their whole path; folders are the paths in `folders`.
+  std::map<Path, std::string> files;
+  std::set<Path> folders;
+
+  void AddFolder(const Path& path) { folders.insert(path); }
+  void AddFile(const Path& path, std::string bytes) { files[path] = std::move(bytes); }
+  // The bytes of a file; empty when there is none.
+  std::string Read(const Path& path) const;
+
+  bool FolderExists(const Path& path) override;
+  Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
+  FileStatus CreateFolder(const Path& path) override;
+  FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
+  std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
+  FileStatus RenameFile(const Path& from, const Path& to) override;
+  void RemoveFile(const Path& path) override;
+};
+
+}  // namespace colvane

@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
   app.add_option("FOLDER", folder, "the folder that holds the .srd files")->required();
   app.add_flag("--no-copy", no_copy, "do not copy failed files into FOLDER/Error_files");
   app.add_flag("--quiet", quiet, "no progress line and no completion message");
+  bool subfolders = false;
+  app.add_flag("--subfolders", subfolders,
+               "also the .srd files of every folder below FOLDER (not hidden ones, .git, .svn, "
+               "_BackupFiles or FOLDER/Error_files)");
   app.set_version_flag("--version", std::string("colvane ") + COLVANE_VERSION_TEXT);
   try {
     app.parse(argc, argv);
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
   colvane::RunOptions run_options;
   run_options.folder = colvane::PathFromText(folder);
   run_options.copy_failed = !no_copy;
+  run_options.subfolders = subfolders;
 
   switch (colvane::StartRun(run_options, {files, view}).outcome) {
     case colvane::RunOutcome::Completed:

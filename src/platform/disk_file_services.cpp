@@ -123,6 +123,23 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
   return listing;
 }
 
+Listing DiskFileServices::ListSubfolders(const Path& folder) {
+  Listing listing;
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    Path name = entry.path().filename();
+    std::error_code status_error;
+    if (entry.is_symlink(status_error) || !entry.is_directory(status_error)) continue;
+    if (IsHidden(entry, name)) continue;
+    listing.names.push_back(std::move(name));
+  }
+  if (error) listing.status = FileStatus::Failed(error.message());
+  SortListing(listing.names);
+  return listing;
+}
+
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents) {
   contents.clear();
 #ifdef _WIN32

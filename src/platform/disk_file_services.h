@@ -9,6 +9,7 @@ class DiskFileServices : public FileServices {
  public:
   bool FolderExists(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
+  Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;

@@ -48,6 +48,12 @@ class FileServices {
   // FIFOs, sockets or dangling links. Sorted by SortListing.
   virtual Listing ListMatchingNames(const Path& folder, std::string_view extension) = 0;
 
+  // Folders directly in `folder` that a walk of the tree enters: real
+  // directories only (a link to a folder could lead back up the tree), and no
+  // hidden ones (dot-names on POSIX, the hidden or system attribute on
+  // Windows). Sorted by SortListing.
+  virtual Listing ListSubfolders(const Path& folder) = 0;
+
   // Reads the whole file into `contents` (replacing what it held, reusing its
   // capacity). Never creates the file and never opens anything but a regular file.
   virtual FileStatus ReadWholeFile(const Path& path, std::string& contents) = 0;

@@ -17,7 +17,8 @@ struct ErrorFolder {
   bool made = false;
 };
 
-// Copies `source` into the error folder under `name`, replacing an older
+// Copies `source` into the error folder under `name` (a path relative to the
+// run folder: its folders are made inside the error folder), replacing an older
 // copy. The folder is made at the first copy of a run (an existing one is used
 // with its contents); after a failed creation `made` stays false, so that the
 // next failed source tries again. The source is never touched. On failure the

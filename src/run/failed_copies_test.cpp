@@ -39,6 +39,21 @@ TEST(CopyFailedSource, TheFolderIsMadeOnceAndTriedAgainAfterAFailedCreation) {
   EXPECT_EQ(files.Read("/f/Error_files/a.srd"), "a, changed") << "an older copy is replaced";
 }
 
+TEST(CopyFailedSource, ASourceFromASubfolderKeepsItsPathInsideTheErrorFolder) {
+  MemoryFileServices files;
+  for (const char* folder : {"/f", "/f/a", "/f/a/b"}) files.AddFolder(folder);
+  files.AddFile("/f/a/b/x.srd", "x");
+  ErrorFolder folder{"/f/Error_files"};
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a/b/x.srd", Path("a") / "b" / "x.srd").ok);
+  EXPECT_EQ(files.Read("/f/Error_files/a/b/x.srd"), "x");
+  files.AddFile("/f/Error_files/a/c", "a file where a folder should be");
+  files.AddFile("/f/a/c/y.srd", "y");
+  CopyResult blocked = CopyFailedSource(files, folder, "/f/a/c/y.srd", Path("a") / "c" / "y.srd");
+  EXPECT_FALSE(blocked.ok);
+  EXPECT_EQ(blocked.reason, "the folder " + (Path("/f/Error_files") / "a" / "c").string() +
+                                " could not be made (File exists)");
+}
+
 TEST(CopyFailedSource, OptionOffLeavesNoTrace) {
   TestFolder folder;
   folder.Write("bad.srd", kFailing);

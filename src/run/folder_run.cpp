@@ -4,11 +4,13 @@
 #include "run/folder_run.h"
 
 #include <chrono>
+#include <map>
 
 #include "analysis/source_analysis.h"
 #include "platform/path_text.h"
 #include "run/failed_copies.h"
 #include "run/report_writer.h"
+#include "run/source_listing.h"
 #include "run/source_reading.h"
 
 namespace colvane {
@@ -39,7 +41,7 @@ struct SourceStep {
 
 // Counts the source's outcome, feeds the reports, copies a failed source, and
 // tells the view what became of it.
-void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_name,
+void TakeAnalysis(SourceStep step, const Path& name, const std::string& report_name,
                   const SourceAnalysis& analysis) {
   RunTotals& totals = step.totals;
   std::string line = report_name + ": ";
@@ -65,8 +67,8 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
                                                              : "failed: unbalanced table block";
       if (!step.options.copy_failed) break;
-      const CopyResult copy =
-          CopyFailedSource(step.services.files, step.error_folder, path, path.filename());
+      const Path path = step.options.folder / name;
+      const CopyResult copy = CopyFailedSource(step.services.files, step.error_folder, path, name);
       if (copy.ok) {
         ++totals.copied;
         line += ", copied to Error_files";
@@ -78,6 +80,19 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
     }
   }
   step.services.view.ShowFileLine(line);
+}
+
+// Where each DataWindow name was first seen, so that a second source of the
+// same name (two libraries, or an export beside its library) is pointed out.
+using DuplicateNames = std::map<std::string, std::string, std::less<>>;
+
+void WarnOfDuplicate(DuplicateNames& seen, RunView& view, const std::string& report_name,
+                     const SourceAnalysis& analysis) {
+  if (analysis.outcome == SourceOutcome::NotTable) return;
+  const auto [first, inserted] = seen.emplace(analysis.datawindow_name, report_name);
+  if (inserted) return;
+  view.ShowWarning("The DataWindow " + first->first + " is in both " + first->second + " and " +
+                   report_name);
 }
 
 }  // namespace
@@ -102,16 +117,17 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   }
   const RunClock clock;
 
-  Listing listing = services.files.ListMatchingNames(folder, ".srd");
-  if (!listing.status.ok()) {
-    services.view.ShowWarning("Could not list every file of " + NameText(folder) + ": " +
-                              listing.status.error);
+  const SourceListing listing =
+      ListSources(services.files, folder, {options.subfolders, options.libraries});
+  for (const ListingProblem& problem : listing.problems) {
+    services.view.ShowWarning("Could not list every file of " + NameText(problem.folder) + ": " +
+                              problem.reason);
   }
-  if (listing.names.empty()) {
+  if (listing.paths.empty()) {
     services.view.ShowError(kNoSourceFilesMessage);
     return result;
   }
-  services.view.ShowFilesListed(static_cast<std::int64_t>(listing.names.size()));
+  services.view.ShowFilesListed(static_cast<std::int64_t>(listing.paths.size()));
 
   ErrorFolder error_folder{folder / kErrorFolderName};
   ReportTexts reports;
@@ -119,7 +135,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   const SourceStep step{options, services, error_folder, reports, totals};
   SourceText source;         // one buffer, reused for every file
   SourceAnalysis analysis;   // the same
-  for (const Path& name : listing.names) {
+  DuplicateNames duplicates;
+  for (const Path& name : listing.paths) {
     if (services.view.StopRequested()) {
       result.outcome = RunOutcome::Stopped;
       return result;
@@ -137,7 +154,10 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     services.view.RefreshView();
 
     if (read.ok()) {
-      TakeAnalysis(step, path, report_name, analysis);
+      if (options.subfolders || options.libraries) {
+        WarnOfDuplicate(duplicates, services.view, report_name, analysis);
+      }
+      TakeAnalysis(step, name, report_name, analysis);
     } else {
       // A file read half-way gives nothing to analyse.
       ++totals.unreadable;

@@ -199,8 +199,10 @@ struct MemoryRun {
   RunResult result;
 
   MemoryRun() { files.AddFolder("/f"); }
-  RunOutcome Start(bool copy = true) {
-    result = StartRun({"/f", copy}, {files, view});
+  RunOutcome Start(bool copy = true, bool subfolders = false) {
+    RunOptions options{"/f", copy};
+    options.subfolders = subfolders;
+    result = StartRun(options, {files, view});
     return result.outcome;
   }
 };
@@ -238,6 +240,29 @@ TEST(FolderRunInMemory, EachSourceGivesItsLineItsBlockAndItsCount) {
   EXPECT_EQ(std::vector<std::int64_t>({totals.seen, totals.listed, totals.failed, totals.copied,
                                        totals.not_table, totals.unreadable}),
             std::vector<std::int64_t>({4, 1, 2, 2, 1, 0}));
+}
+
+TEST(FolderRunInMemory, SubfoldersGiveRelativeNamesAndCopiesKeepTheirPaths) {
+  MemoryRun run;
+  for (const char* folder : {"/f/a", "/f/b"}) run.files.AddFolder(folder);
+  run.files.AddFile("/f/a/x.srd", std::string(kListed));
+  run.files.AddFile("/f/b/y.srd", std::string(kListed));
+  run.files.AddFile("/f/b/z.srd", std::string(kUnbalanced));
+  run.files.AddFile("/f/top.srd", std::string(kSkipped));
+
+  ASSERT_EQ(run.Start(true, false), RunOutcome::Completed);
+  EXPECT_EQ(run.view.file_lines, std::vector<std::string>{"top.srd: not a table DataWindow"})
+      << "without the switch the run stays in its folder";
+
+  run.view = RecordingView();
+  ASSERT_EQ(run.Start(true, true), RunOutcome::Completed);
+  const std::string a_x = (Path("a") / "x.srd").string();
+  const std::string b_y = (Path("b") / "y.srd").string();
+  EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt")
+                  .starts_with(a_x + "\td_emp\r\n" + b_y + "\td_emp\r\n\r\n"));
+  EXPECT_EQ(run.files.Read("/f/Error_files/b/z.srd"), kUnbalanced);
+  EXPECT_EQ(run.view.warnings,
+            std::vector<std::string>{"The DataWindow d_emp is in both " + a_x + " and " + b_y});
 }
 
 TEST(FolderRunInMemory, SummaryLineSaysWhatWasNotCopiedOrRead) {

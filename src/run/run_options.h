@@ -11,6 +11,10 @@ struct RunOptions {
   Path folder;
   // Copy the sources whose table block cannot be cut out into Error_files.
   bool copy_failed = true;
+  // Also take the .srd files of every folder below `folder`.
+  bool subfolders = false;
+  // Also read the DataWindows stored in .pbl libraries.
+  bool libraries = false;
 };
 
 }  // namespace colvane

@@ -68,6 +68,15 @@ Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_vi
   return listing;
 }
 
+Listing FaultyFileServices::ListSubfolders(const Path& folder) {
+  calls.emplace_back(FileOp::ListSubfolders, folder);
+  Listing listing = inner_.ListSubfolders(folder);
+  if (const Fault* fault = Find(FileOp::ListSubfolders, folder)) {
+    listing.status = FileStatus::Failed(fault->reason);
+  }
+  return listing;
+}
+
 FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents) {
   calls.emplace_back(FileOp::ReadWholeFile, path);
   if (before_read) before_read(path);

@@ -14,6 +14,7 @@ namespace colvane {
 enum class FileOp {
   FolderExists,
   ListMatchingNames,
+  ListSubfolders,
   ReadWholeFile,
   CreateFolder,
   CopyFile,
@@ -44,6 +45,7 @@ class FaultyFileServices : public FileServices {
 
   bool FolderExists(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
+  Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;

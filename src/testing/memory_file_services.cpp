@@ -52,6 +52,17 @@ Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_vi
   return listing;
 }
 
+Listing MemoryFileServices::ListSubfolders(const Path& folder) {
+  Listing listing;
+  for (const Path& path : folders) {
+    if (path.parent_path() == folder && path != folder && !path.filename().string().starts_with('.')) {
+      listing.names.push_back(path.filename());
+    }
+  }
+  SortListing(listing.names);
+  return listing;
+}
+
 FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents) {
   auto found = files.find(path);
   if (found == files.end()) return Missing();

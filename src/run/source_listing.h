@@ -1,0 +1,37 @@
+// Which files a run takes: the .srd files of its folder, and on request the
+// .pbl libraries and the files of every folder below it, in one sorted order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+
+namespace colvane {
+
+struct ListingOptions {
+  bool subfolders = false;  // walk the folders below the run folder too
+  bool libraries = false;   // list .pbl libraries beside the .srd files
+};
+
+// A folder whose listing came back incomplete, and why.
+struct ListingProblem {
+  Path folder;
+  std::string reason;
+};
+
+struct SourceListing {
+  // Relative to the run folder; sorted component by component with the rule
+  // of SortListing, so a folder's files and subfolders interleave by name.
+  std::vector<Path> paths;
+  std::vector<ListingProblem> problems;
+};
+
+// Folder names a walk never enters, whatever their attributes: version
+// control's own folders, the IDE's conversion backups (a second copy of
+// every object), and, at the top, the run's own Error_files.
+bool IsSkippedFolder(const Path& name, bool at_top);
+
+SourceListing ListSources(FileServices& files, const Path& folder, const ListingOptions& options);
+
+}  // namespace colvane

@@ -1,0 +1,83 @@
+#include "run/source_listing.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/faulty_file_services.h"
+#include "testing/memory_file_services.h"
+
+namespace colvane {
+namespace {
+
+std::vector<std::string> Texts(const std::vector<Path>& paths) {
+  std::vector<std::string> texts;
+  for (const Path& path : paths) texts.push_back(path.generic_string());
+  return texts;
+}
+
+// A workspace as source control keeps it: exports per library, libraries
+// beside them, and folders a walk must stay out of.
+MemoryFileServices Workspace() {
+  MemoryFileServices files;
+  for (const char* folder :
+       {"/w", "/w/ws_objects", "/w/ws_objects/b.pbl.src", "/w/ws_objects/a.pbl.src", "/w/.git",
+        "/w/_BackupFiles", "/w/Error_files", "/w/sub", "/w/sub/Error_files"}) {
+    files.AddFolder(folder);
+  }
+  for (const char* file :
+       {"/w/z.srd", "/w/a.pbl", "/w/ws_objects/b.pbl.src/d_b.srd",
+        "/w/ws_objects/a.pbl.src/d_a2.srd", "/w/ws_objects/a.pbl.src/d_a1.SRD",
+        "/w/ws_objects/a.pbl.src/w_main.srw", "/w/.git/x.srd", "/w/_BackupFiles/d_a1.srd",
+        "/w/Error_files/old.srd", "/w/sub/Error_files/kept.srd", "/w/sub/lib.pbl",
+        "/w/sub.srd"}) {
+    files.AddFile(file, "x");
+  }
+  return files;
+}
+
+TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
+  struct Case {
+    ListingOptions options;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {{false, false}, {"sub.srd", "z.srd"}},
+      {{false, true}, {"a.pbl", "sub.srd", "z.srd"}},
+      {{true, false},
+       {"sub/Error_files/kept.srd", "sub.srd", "ws_objects/a.pbl.src/d_a1.SRD",
+        "ws_objects/a.pbl.src/d_a2.srd", "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
+      {{true, true},
+       {"a.pbl", "sub/Error_files/kept.srd", "sub/lib.pbl", "sub.srd",
+        "ws_objects/a.pbl.src/d_a1.SRD", "ws_objects/a.pbl.src/d_a2.srd",
+        "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileServices files = Workspace();
+    SourceListing listing = ListSources(files, "/w", c.options);
+    EXPECT_EQ(Texts(listing.paths), c.paths)
+        << "subfolders " << c.options.subfolders << ", libraries " << c.options.libraries;
+    EXPECT_TRUE(listing.problems.empty());
+  }
+}
+
+TEST(ListSources, AFolderThatCannotBeListedWholeIsNamedAndTheWalkGoesOn) {
+  MemoryFileServices memory = Workspace();
+  FaultyFileServices files(memory);
+  files.Add({FileOp::ListSubfolders, "ws_objects", "Input/output error"});
+  SourceListing listing = ListSources(files, "/w", {true, false});
+  ASSERT_EQ(listing.problems.size(), 1u);
+  EXPECT_EQ(listing.problems[0].folder, Path("/w/ws_objects"));
+  EXPECT_EQ(listing.problems[0].reason, "Input/output error");
+  EXPECT_EQ(Texts(listing.paths).back(), "z.srd");
+}
+
+TEST(ListSources, SkippedFolders) {
+  for (const char* name : {".git", ".svn", ".hidden", "_BackupFiles", "_backupfiles"}) {
+    EXPECT_TRUE(IsSkippedFolder(name, false)) << name;
+  }
+  EXPECT_TRUE(IsSkippedFolder("Error_files", true));
+  EXPECT_FALSE(IsSkippedFolder("Error_files", false)) << "only the run's own is left out";
+  EXPECT_FALSE(IsSkippedFolder("ws_objects", true));
+}
+
+}  // namespace
+}  // namespace colvane

@@ -278,6 +278,19 @@ std::string ReadFormat(std::string_view bytes, PblFormat& format) {
 void AppendUtf16LeAsUtf8(std::string_view bytes, std::string& text) {
   const size_t units = bytes.size() / 2;
   for (size_t i = 0; i < units; ++i) {
+    // Sources are mostly ASCII: a run of it is copied in one go.
+    size_t ascii_end = i;
+    while (ascii_end < units && bytes[2 * ascii_end + 1] == '\0' &&
+           static_cast<unsigned char>(bytes[2 * ascii_end]) < 0x80) {
+      ++ascii_end;
+    }
+    if (ascii_end > i) {
+      const size_t at = text.size();
+      text.resize(at + (ascii_end - i));
+      for (size_t k = i; k < ascii_end; ++k) text[at + (k - i)] = bytes[2 * k];
+      i = ascii_end - 1;
+      continue;
+    }
     std::uint32_t code = Read16(bytes, 2 * i);
     if (code >= 0xD800 && code <= 0xDFFF) {
       const std::uint32_t next = i + 1 < units ? Read16(bytes, 2 * i + 2) : 0;

@@ -132,25 +132,23 @@ class LibraryReader {
     return {};
   }
 
-  // Reads the data chain of each listed entry into it; a broken chain
-  // becomes that entry's error.
+  // Reads the data chain of each listed entry into it; a broken chain, or a
+  // comment that the data cannot hold, becomes that entry's error.
   void ReadEntryData() {
     for (size_t number = 0; number < listed_.size(); ++number) {
       ListedEntry& listed = listed_[number];
-      listed.entry.error = ReadChain(listed, static_cast<std::uint32_t>(number + 1));
-      if (listed.entry.error.empty()) {
-        const size_t comment_bytes = size_t{listed.comment_length} * layout_.unit;
-        if (comment_bytes > listed.entry.data.size()) {
-          listed.entry.error = "the comment of entry " + listed.entry.name + " (" +
-                               std::to_string(comment_bytes) + " bytes) is longer than its data";
-        } else {
-          listed.entry.comment_bytes = static_cast<std::uint32_t>(comment_bytes);
-          AppendStoredTextAsUtf8(library_.format,
-                                 std::string_view(listed.entry.data).substr(0, comment_bytes),
-                                 listed.entry.comment);
-        }
+      PblEntry& entry = listed.entry;
+      const size_t comment_bytes = size_t{listed.comment_length} * layout_.unit;
+      if (comment_bytes > entry.size) {
+        entry.error = "the comment of entry " + entry.name + " (" + std::to_string(comment_bytes) +
+                      " bytes) is longer than its data";
+        continue;
       }
-      if (!listed.entry.error.empty()) listed.entry.data.clear();
+      entry.error = ReadChain(listed, static_cast<std::uint32_t>(number + 1));
+      if (!entry.error.empty()) continue;
+      entry.comment_bytes = static_cast<std::uint32_t>(comment_bytes);
+      AppendStoredTextAsUtf8(library_.format, std::string_view(entry.data).substr(0, comment_bytes),
+                             entry.comment);
     }
     // Only now: a later chain's error may name any entry read before it.
     for (ListedEntry& listed : listed_) library_.entries.push_back(std::move(listed.entry));
@@ -203,39 +201,46 @@ class LibraryReader {
 
   // Each block belongs to one chain: a chain that comes back to a block of its
   // own loops, and one that runs into another's would read that data twice.
-  // Both are refused, which bounds all entries' data together by the file size.
+  // Both are refused, which bounds all entries' data together by the file
+  // size. The chain is walked whole before any room is taken for its data.
   std::string ReadChain(ListedEntry& listed, std::uint32_t owner) {
     PblEntry& entry = listed.entry;
-    const std::string chain = "the data chain of entry " + entry.name;
-    entry.data.reserve(std::min<size_t>(entry.size, bytes_.size()));
+    auto chain = [&entry] { return "the data chain of entry " + entry.name; };
+    blocks_.clear();
+    size_t held = 0;  // by the blocks so far, up to the entry's size
     for (size_t block = listed.first_block; block != 0; block = Read32(bytes_, block + 4)) {
       if (block % kBlockSize != 0) {
-        return chain + " points at " + At(block) + ", which is not on a block boundary";
+        return chain() + " points at " + At(block) + ", which is not on a block boundary";
       }
       if (block > bytes_.size() || bytes_.size() - block < kBlockSize) {
-        return chain + " points past the end, at " + At(block);
+        return chain() + " points past the end, at " + At(block);
       }
       if (!StartsWithMark(bytes_, block, "DAT*")) {
-        return chain + " points at " + At(block) + ", which holds no data block";
+        return chain() + " points at " + At(block) + ", which holds no data block";
       }
       std::uint32_t& block_owner = owners_[block / kBlockSize];
-      if (block_owner == owner) return chain + " loops at " + At(block);
+      if (block_owner == owner) return chain() + " loops at " + At(block);
       if (block_owner != 0) {
-        return chain + " runs into the data of entry " + listed_[block_owner - 1].entry.name +
+        return chain() + " runs into the data of entry " + listed_[block_owner - 1].entry.name +
                " at " + At(block);
       }
       block_owner = owner;
       const std::uint32_t used = Read16(bytes_, block + 8);
       if (used > kMostDataPerBlock) {
-        return chain + " has a block at " + At(block) + " that claims " + std::to_string(used) +
+        return chain() + " has a block at " + At(block) + " that claims " + std::to_string(used) +
                " bytes";
       }
-      const size_t wanted = std::min<size_t>(used, entry.size - entry.data.size());
-      entry.data.append(bytes_.substr(block + kDataStart, wanted));
+      blocks_.push_back(block);
+      held += std::min<size_t>(used, entry.size - held);
     }
-    if (entry.data.size() < entry.size) {
-      return chain + " ends after " + std::to_string(entry.data.size()) + " of its " +
+    if (held < entry.size) {
+      return chain() + " ends after " + std::to_string(held) + " of its " +
              std::to_string(entry.size) + " bytes";
+    }
+    entry.data.reserve(held);
+    for (const size_t block : blocks_) {
+      const size_t wanted = std::min<size_t>(Read16(bytes_, block + 8), held - entry.data.size());
+      entry.data.append(bytes_.substr(block + kDataStart, wanted));
     }
     return {};
   }
@@ -245,6 +250,7 @@ class LibraryReader {
   const Layout& layout_;
   std::vector<std::uint32_t> owners_;  // per block of the file
   std::vector<ListedEntry> listed_;
+  std::vector<size_t> blocks_;  // of the chain being read
 };
 
 // The format from the header's mark, or the reason there is no library.

@@ -298,6 +298,8 @@ TEST_P(DamagedLibrary, GivesItsReason) {
     ASSERT_EQ(library.entries.size(), 2u);
     EXPECT_EQ(library.entries[0].error, reason);
     EXPECT_EQ(library.entries[0].data, "");
+    // No room is taken on the word of a size field, not even as much as the file.
+    EXPECT_LT(library.entries[0].data.capacity(), 1000u);
     EXPECT_EQ(library.entries[1].error, "");
     EXPECT_EQ(PblPayload(library.entries[1]), "release 10;");
   }

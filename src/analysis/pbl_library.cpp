@@ -3,7 +3,7 @@
 #include "analysis/pbl_library.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 #include <limits>
 
 namespace colvane {

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/pbl_test_library.h"
+#include "testing/pbl_test_library.h"
 #include "analysis/source_text.h"
-#include "platform/disk_file_services.h"
-#include "run/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -195,7 +193,7 @@ std::string Utf16(std::string_view ascii) {
   return units;
 }
 
-// The run's text for a Unicode entry is what ReadSourceText makes of the
+// The run's text for a Unicode entry is what DecodeSourceText makes of the
 // IDE's UTF-16 export: the same decoding (U+FFFD or "?" for an unpaired
 // surrogate, the code page on Windows) whatever the system.
 TEST(PblExportText, IsWhatTheRunReadsFromAUtf16Export) {
@@ -210,14 +208,10 @@ TEST(PblExportText, IsWhatTheRunReadsFromAUtf16Export) {
   std::string text;
   ASSERT_EQ(PblExportText(library, library.entries[0], text), "");
 
-  TestFolder folder;
-  const fs::path file =
-      folder.Write("export.srd", "\xFF\xFE" + Utf16("$PBExportHeader$") + name +
-                                     Utf16("\r\n$PBExportComments$") + std::string("\xE9\0", 2) +
-                                     Utf16("~n\r\n") + source);
-  DiskFileServices disk;
   SourceText read;
-  ASSERT_TRUE(ReadSourceText(disk, file, read).ok());
+  read.buffer = "\xFF\xFE" + Utf16("$PBExportHeader$") + name + Utf16("\r\n$PBExportComments$") +
+                std::string("\xE9\0", 2) + Utf16("~n\r\n") + source;
+  DecodeSourceText(read);
   EXPECT_EQ(text, read.buffer);
 #ifndef _WIN32
   EXPECT_EQ(text,

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/pbl_test_library.h"
+#include "testing/pbl_test_library.h"
 
 namespace colvane {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "testing/pbl_test_library.h"
 #include "testing/test_folder.h"
 
 namespace colvane {
@@ -75,6 +76,32 @@ TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
   Result quiet = RunCli("--quiet --no-copy " + Quoted(folder.text()));
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out, "");
+}
+
+// A folder of one library: the run reads its DataWindows only when asked, and
+// the export writes its sources beside nothing else.
+TEST(ColvaneCli, LibrariesAreReadAndExportedOnRequest) {
+  TestLibraryBuilder builder(PblFormat::kAnsi);
+  builder.AddEntry("d_a.srd", "", "release 9;\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n");
+  builder.AddEntry("../d_out.srd", "", "x");
+  TestFolder folder;
+  folder.Write("app.pbl", builder.Build().bytes);
+
+  EXPECT_EQ(RunCli("--quiet " + Quoted(folder.text())).status, 1) << "no .srd file";
+  Result run = RunCli("--quiet --libraries " + Quoted(folder.text()));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with((std::filesystem::path("app.pbl") / "d_a.srd").string() +
+                                                             "\td_a\r\n"));
+
+  TestFolder out;
+  Result exported = RunCli("--export-sources " + Quoted(out.text()) + " " +
+                           Quoted((folder.path() / "app.pbl").string()));
+  EXPECT_EQ(exported.status, 4) << "one entry refused";
+  EXPECT_EQ(exported.out, "1 source files exported\n");
+  EXPECT_NE(exported.err.find("Could not export ../d_out.srd of "), std::string::npos) << exported.err;
+  EXPECT_EQ(out.Read(std::filesystem::path("app.pbl.src") / "d_a.srd"),
+            "$PBExportHeader$d_a.srd\r\nrelease 9;\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n");
+  EXPECT_FALSE(out.Exists("d_out.srd"));
 }
 
 TEST(ColvaneCli, RefusedRunsExitWithOne) {

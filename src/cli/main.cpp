@@ -2,11 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
 #include "run/folder_run.h"
+#include "run/source_export.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -25,6 +27,7 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitReportsFailed = 3;
+constexpr int kExitIncomplete = 4;  // done, but something listed could not be read or written
 constexpr int kExitStopped = 130;  // as a shell reports a run ended by Ctrl-C
 
 }  // namespace
@@ -37,16 +40,27 @@ int main(int argc, char** argv) {
   std::string folder;
   bool no_copy = false;
   bool quiet = false;
-  app.add_option("FOLDER", folder, "the folder that holds the .srd files")->required();
+  app.add_option("FOLDER", folder, "the folder that holds the .srd files");
   app.add_flag("--no-copy", no_copy, "do not copy failed files into FOLDER/Error_files");
   app.add_flag("--quiet", quiet, "no progress line and no completion message");
   bool subfolders = false;
+  bool libraries = false;
+  app.add_flag("--libraries", libraries,
+               "also read the DataWindows stored in the .pbl libraries of FOLDER (with "
+               "--subfolders, of every folder below it too)");
   app.add_flag("--subfolders", subfolders,
                "also the .srd files of every folder below FOLDER (not hidden ones, .git, .svn, "
                "_BackupFiles or FOLDER/Error_files)");
+  std::vector<std::string> export_sources;
+  app.add_option("--export-sources", export_sources,
+                 "OUTDIR LIBRARY.pbl...: write every source entry of the libraries as the IDE "
+                 "exports it, into OUTDIR/LIBRARY.pbl.src/; no run, no report")
+      ->expected(2, CLI::detail::expected_max_vector_size)
+      ->excludes("FOLDER");
   app.set_version_flag("--version", std::string("colvane ") + COLVANE_VERSION_TEXT);
   try {
     app.parse(argc, argv);
+    if (folder.empty() && export_sources.empty()) throw CLI::RequiredError("FOLDER");
   } catch (const CLI::ParseError& error) {
     int status = app.exit(error);
     return status == 0 ? kExitCompleted : kExitUsage;
@@ -57,10 +71,21 @@ int main(int argc, char** argv) {
   options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
   colvane::TerminalView view(options, stdout, stderr);
   colvane::DiskFileServices files;
+  if (!export_sources.empty()) {
+    std::vector<colvane::Path> libraries;
+    for (size_t i = 1; i < export_sources.size(); ++i) {
+      libraries.push_back(colvane::PathFromText(export_sources[i]));
+    }
+    const colvane::ExportTotals exported = colvane::ExportLibrarySources(
+        files, colvane::PathFromText(export_sources[0]), libraries, view);
+    if (!quiet) std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
+    return exported.problems == 0 ? kExitCompleted : kExitIncomplete;
+  }
   colvane::RunOptions run_options;
   run_options.folder = colvane::PathFromText(folder);
   run_options.copy_failed = !no_copy;
   run_options.subfolders = subfolders;
+  run_options.libraries = libraries;
 
   switch (colvane::StartRun(run_options, {files, view}).outcome) {
     case colvane::RunOutcome::Completed:

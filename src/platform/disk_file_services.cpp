@@ -2,7 +2,10 @@
 // costs one open, one size query and as few reads as its size needs.
 #include "platform/disk_file_services.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 
@@ -245,6 +248,70 @@ FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destinatio
   if (error) return FileStatus::Failed(error.message());
   return {};
 #endif
+}
+
+namespace {
+
+// A name beside `path` that no other file has yet: hidden, so that a listing
+// never takes it for a source, and different on every call.
+Path TemporaryBeside(const Path& path, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  Path::string_type name = path.filename().native();
+  const std::string tail = ".colvane-" + std::to_string(stamp % 1000000007) + "-" +
+                           std::to_string(counter++) + "-" + std::to_string(attempt);
+  name.insert(name.begin(), Path::value_type('.'));
+  name.append(tail.begin(), tail.end());
+  return path.parent_path() / name;
+}
+
+}  // namespace
+
+FileStatus DiskFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
+  for (unsigned attempt = 0;; ++attempt) {
+    const Path temporary = TemporaryBeside(path, attempt);
+#ifdef _WIN32
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS && attempt < 100) continue;
+      return LastWindowsError();
+    }
+    FileStatus status;
+    for (size_t done = 0; done < bytes.size() && status.ok();) {
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+      DWORD wrote = 0;
+      if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr)) {
+        status = LastWindowsError();
+      }
+      done += wrote;
+    }
+    if (status.ok() && !FlushFileBuffers(file)) status = LastWindowsError();
+    CloseHandle(file);
+#else
+    // O_EXCL refuses whatever stands at the name, a link included.
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST && attempt < 100) continue;
+      return FileStatus::Failed(ErrnoText(errno));
+    }
+    FileStatus status;
+    for (size_t done = 0; done < bytes.size() && status.ok();) {
+      const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (wrote < 0) {
+        if (errno != EINTR) status = FileStatus::Failed(ErrnoText(errno));
+        continue;
+      }
+      done += static_cast<size_t>(wrote);
+    }
+    if (status.ok() && ::fsync(fd) != 0) status = FileStatus::Failed(ErrnoText(errno));
+    if (::close(fd) != 0 && status.ok()) status = FileStatus::Failed(ErrnoText(errno));
+#endif
+    if (status.ok()) status = RenameFile(temporary, path);
+    if (!status.ok()) RemoveFile(temporary);
+    return status;
+  }
 }
 
 std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {

@@ -65,6 +65,11 @@ class FileServices {
   // `overwrite` is set. Works while the source is open for reading.
   virtual FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) = 0;
 
+  // Writes `bytes` as the file `path`: into a new temporary beside it, made
+  // exclusively, then renamed over `path`. A reader never sees half a file,
+  // and a link standing at `path` is replaced, never written through.
+  virtual FileStatus WriteWholeFile(const Path& path, std::string_view bytes) = 0;
+
   // Creates the file, or empties an existing one.
   virtual std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) = 0;
 

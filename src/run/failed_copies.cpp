@@ -6,9 +6,11 @@
 #include "platform/path_text.h"
 
 namespace colvane {
+namespace {
 
-CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
-                            const Path& name) {
+// Makes the error folder at the first copy of a run, and inside it the folders
+// of `name`, so that a source from a subfolder or a library keeps its path.
+CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path& name) {
   if (!folder.made) {
     if (!files.FolderExists(folder.path)) {
       if (FileStatus made = files.CreateFolder(folder.path); !made.ok()) {
@@ -17,19 +19,34 @@ CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path
     }
     folder.made = true;
   }
-  // A source from a subfolder keeps its relative path inside the error folder.
   Path inner = folder.path;
-  for (auto part = name.begin(); std::next(part) != name.end() && part != name.end(); ++part) {
+  for (auto part = name.begin(); part != name.end() && std::next(part) != name.end(); ++part) {
     inner /= *part;
     if (files.FolderExists(inner)) continue;
     if (FileStatus made = files.CreateFolder(inner); !made.ok()) {
       return {false, "the folder " + NameText(inner) + " could not be made (" + made.error + ")"};
     }
   }
-  if (FileStatus copied = files.CopyFile(source, folder.path / name, true); !copied.ok()) {
-    return {false, copied.error};
-  }
   return {};
+}
+
+CopyResult FromStatus(const FileStatus& status) {
+  if (status.ok()) return {};
+  return {false, status.error};
+}
+
+}  // namespace
+
+CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
+                            const Path& name) {
+  if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
+  return FromStatus(files.CopyFile(source, folder.path / name, true));
+}
+
+CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
+                            const Path& name) {
+  if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
+  return FromStatus(files.WriteWholeFile(folder.path / name, bytes));
 }
 
 }  // namespace colvane

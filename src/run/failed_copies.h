@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_services.h"
 
@@ -28,6 +29,11 @@ struct CopyResult {
   std::string reason;
 };
 CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
+                            const Path& name);
+
+// The same for a source that is no file of its own (an entry of a library):
+// its export's `bytes` are written into the error folder under `name`.
+CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
                             const Path& name);
 
 }  // namespace colvane

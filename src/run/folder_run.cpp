@@ -6,9 +6,11 @@
 #include <chrono>
 #include <map>
 
+#include "analysis/library_export.h"
 #include "analysis/source_analysis.h"
 #include "platform/path_text.h"
 #include "run/failed_copies.h"
+#include "run/library_sources.h"
 #include "run/report_writer.h"
 #include "run/source_listing.h"
 #include "run/source_reading.h"
@@ -30,20 +32,38 @@ struct RunClock {
   }
 };
 
-// What the run does with one listed source once it has been read and analysed.
+// Where each DataWindow name was first seen, so that a second source of the
+// same name (two libraries, or an export beside its library) is pointed out.
+using DuplicateNames = std::map<std::string, std::string, std::less<>>;
+
+// What the run does with each source once it has been read: the run's state
+// that goes from source to source.
 struct SourceStep {
   const RunOptions& options;
   RunServices services;
+  const RunClock& clock;
   ErrorFolder& error_folder;
   ReportTexts& reports;
-  RunTotals& totals;
+  RunResult& result;
+  DuplicateNames& duplicates;
+  SourceAnalysis& analysis;  // its room reused from source to source
+};
+
+// One source as the run has read it.
+struct ReadSourceText {
+  const Path& name;  // relative to the run folder; its copy's name in Error_files
+  FileStatus read;
+  const SourceText& text;
+  // A library entry's export, which its copy holds; empty for a file, which is copied itself.
+  std::string_view export_bytes;
 };
 
 // Counts the source's outcome, feeds the reports, copies a failed source, and
 // tells the view what became of it.
-void TakeAnalysis(SourceStep step, const Path& name, const std::string& report_name,
-                  const SourceAnalysis& analysis) {
-  RunTotals& totals = step.totals;
+void TakeAnalysis(const SourceStep& step, const ReadSourceText& source,
+                  const std::string& report_name) {
+  const SourceAnalysis& analysis = step.analysis;
+  RunTotals& totals = step.result.totals;
   std::string line = report_name + ": ";
   switch (analysis.outcome) {
     case SourceOutcome::Listed: {
@@ -67,8 +87,12 @@ void TakeAnalysis(SourceStep step, const Path& name, const std::string& report_n
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
                                                              : "failed: unbalanced table block";
       if (!step.options.copy_failed) break;
-      const Path path = step.options.folder / name;
-      const CopyResult copy = CopyFailedSource(step.services.files, step.error_folder, path, name);
+      const Path path = step.options.folder / source.name;
+      const CopyResult copy =
+          source.export_bytes.empty()
+              ? CopyFailedSource(step.services.files, step.error_folder, path, source.name)
+              : SaveFailedExport(step.services.files, step.error_folder, source.export_bytes,
+                                 source.name);
       if (copy.ok) {
         ++totals.copied;
         line += ", copied to Error_files";
@@ -82,10 +106,6 @@ void TakeAnalysis(SourceStep step, const Path& name, const std::string& report_n
   step.services.view.ShowFileLine(line);
 }
 
-// Where each DataWindow name was first seen, so that a second source of the
-// same name (two libraries, or an export beside its library) is pointed out.
-using DuplicateNames = std::map<std::string, std::string, std::less<>>;
-
 void WarnOfDuplicate(DuplicateNames& seen, RunView& view, const std::string& report_name,
                      const SourceAnalysis& analysis) {
   if (analysis.outcome == SourceOutcome::NotTable) return;
@@ -93,6 +113,67 @@ void WarnOfDuplicate(DuplicateNames& seen, RunView& view, const std::string& rep
   if (inserted) return;
   view.ShowWarning("The DataWindow " + first->first + " is in both " + first->second + " and " +
                    report_name);
+}
+
+// Counts the source, shows the counters, and takes its analysis.
+void TakeSource(const SourceStep& step, const ReadSourceText& source) {
+  RunTotals& totals = step.result.totals;
+  RunView& view = step.services.view;
+  ++totals.seen;
+  const std::string report_name = NameText(source.name);
+  if (source.read.ok()) AnalyseSource(report_name, source.text, step.analysis);
+
+  view.ShowFileCount(totals.seen);
+  step.result.times.seconds = step.clock.Seconds();
+  view.ShowSeconds(step.result.times.seconds);
+  view.RefreshView();
+
+  if (!source.read.ok()) {
+    // A file read half-way gives nothing to analyse.
+    ++totals.unreadable;
+    view.ShowWarning("Could not read " + NameText(step.options.folder / source.name) + ": " +
+                     source.read.error);
+    view.ShowFileLine(report_name + ": could not be read: " + source.read.error);
+    return;
+  }
+  if (step.options.subfolders || step.options.libraries) {
+    WarnOfDuplicate(step.duplicates, view, report_name, step.analysis);
+  }
+  TakeAnalysis(step, source, report_name);
+}
+
+// Every DataWindow of a library, one source each; a library that cannot be
+// read counts as one source that could not be read.
+void TakeLibrary(const SourceStep& step, const Path& name, std::string& bytes, SourceText& text,
+                 std::string& export_bytes) {
+  LibrarySources library;
+  const Path path = step.options.folder / name;
+  const FileStatus read = ReadLibrarySources(step.services.files, path, bytes, library);
+  if (!read.ok()) {
+    text.buffer.clear();
+    SplitSourceText(text);
+    TakeSource(step, {name, read, text, {}});
+    return;
+  }
+  for (const PblEntry* entry : library.datawindows) {
+    if (step.services.view.StopRequested()) return;
+    // An entry's name becomes a path in reports and in Error_files: one that
+    // is no plain file name (a separator, "..") is refused, never followed.
+    const std::string name_problem = ExportFileNameProblem(entry->name);
+    const Path entry_name =
+        name / (name_problem.empty() ? Path(std::u8string(entry->name.begin(), entry->name.end()))
+                                     : Path("?"));
+    FileStatus entry_read = EntrySourceText(library, *entry, text);
+    if (!name_problem.empty()) {
+      entry_read =
+          FileStatus::Failed("the entry \"" + entry->name + "\" cannot be a file name: " + name_problem);
+    }
+    if (entry_read.ok()) {
+      const std::string problem = PblExportFileBytes(library.library, *entry, export_bytes);
+      if (!problem.empty()) entry_read = FileStatus::Failed(problem);
+    }
+    TakeSource(step, {entry_name, entry_read, text, export_bytes});
+  }
 }
 
 }  // namespace
@@ -131,39 +212,27 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
 
   ErrorFolder error_folder{folder / kErrorFolderName};
   ReportTexts reports;
-  RunTotals& totals = result.totals;
-  const SourceStep step{options, services, error_folder, reports, totals};
-  SourceText source;         // one buffer, reused for every file
-  SourceAnalysis analysis;   // the same
   DuplicateNames duplicates;
+  SourceAnalysis analysis;
+  const SourceStep step{options,  services, clock,    error_folder,
+                        reports,  result,   duplicates, analysis};
+  SourceText source;  // one buffer, reused for every file
+  std::string library_bytes, export_bytes;
   for (const Path& name : listing.paths) {
     if (services.view.StopRequested()) {
       result.outcome = RunOutcome::Stopped;
       return result;
     }
-    ++totals.seen;
-    const Path path = folder / name;
-    const std::string report_name = NameText(name);
-
-    const FileStatus read = ReadSource(services.files, path, source);
-    if (read.ok()) AnalyseSource(report_name, source, analysis);
-
-    services.view.ShowFileCount(totals.seen);
-    result.times.seconds = clock.Seconds();
-    services.view.ShowSeconds(result.times.seconds);
-    services.view.RefreshView();
-
-    if (read.ok()) {
-      if (options.subfolders || options.libraries) {
-        WarnOfDuplicate(duplicates, services.view, report_name, analysis);
-      }
-      TakeAnalysis(step, name, report_name, analysis);
-    } else {
-      // A file read half-way gives nothing to analyse.
-      ++totals.unreadable;
-      services.view.ShowWarning("Could not read " + NameText(path) + ": " + read.error);
-      services.view.ShowFileLine(report_name + ": could not be read: " + read.error);
+    if (options.libraries && IsLibraryPath(name)) {
+      TakeLibrary(step, name, library_bytes, source, export_bytes);
+      continue;
     }
+    const FileStatus read = ReadSource(services.files, folder / name, source);
+    TakeSource(step, {name, read, source, {}});
+  }
+  if (services.view.StopRequested()) {
+    result.outcome = RunOutcome::Stopped;
+    return result;
   }
   result.times.end = std::chrono::system_clock::now();
 
@@ -174,7 +243,7 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     return result;
   }
   result.outcome = RunOutcome::Completed;
-  services.view.ShowInfo(std::string(kCompleteMessage) + '\n' + SummaryLine(totals),
+  services.view.ShowInfo(std::string(kCompleteMessage) + '\n' + SummaryLine(result.totals),
                          kCompleteTitle);
   return result;
 }

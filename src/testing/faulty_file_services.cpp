@@ -101,6 +101,14 @@ FileStatus FaultyFileServices::CopyFile(const Path& source, const Path& destinat
   return inner_.CopyFile(source, destination, overwrite);
 }
 
+FileStatus FaultyFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
+  calls.emplace_back(FileOp::WriteWholeFile, path);
+  if (const Fault* fault = Find(FileOp::WriteWholeFile, path)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.WriteWholeFile(path, bytes);
+}
+
 std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
                                                                FileStatus& status) {
   calls.emplace_back(FileOp::OpenReportFile, path);

@@ -87,6 +87,13 @@ FileStatus MemoryFileServices::CopyFile(const Path& source, const Path& destinat
   return {};
 }
 
+FileStatus MemoryFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
+  if (folders.count(path.parent_path()) == 0) return Missing();
+  if (folders.count(path) != 0) return FileStatus::Failed("Is a directory");
+  files[path] = std::string(bytes);
+  return {};
+}
+
 std::unique_ptr<ReportFile> MemoryFileServices::OpenReportFile(const Path& path,
                                                                FileStatus& status) {
   if (folders.count(path.parent_path()) == 0) {

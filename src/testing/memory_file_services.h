@@ -27,6 +27,7 @@ class MemoryFileServices : public FileServices {
   FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
+  FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
   void RemoveFile(const Path& path) override;

@@ -1,0 +1,53 @@
+// Libraries as sources of a run.
+#include "run/library_sources.h"
+
+#include "analysis/library_export.h"
+
+namespace colvane {
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view lower_end) {
+  if (text.size() < lower_end.size()) return false;
+  const std::string_view tail = text.substr(text.size() - lower_end.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower_end[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsLibraryPath(const Path& path) {
+  const Path::string_type& name = path.native();
+  if (name.size() < 4) return false;
+  std::string tail;
+  for (auto c = name.end() - 4; c != name.end(); ++c) tail += static_cast<char>(*c);
+  return EndsWithIgnoringCase(tail, ".pbl");
+}
+
+FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
+                              LibrarySources& sources) {
+  sources.datawindows.clear();
+  if (FileStatus read = files.ReadWholeFile(path, bytes); !read.ok()) {
+    sources.library = {};
+    return read;
+  }
+  sources.library = ReadPblLibrary(bytes);
+  if (!sources.library.error.empty()) return FileStatus::Failed(sources.library.error);
+  for (const PblEntry& entry : sources.library.entries) {
+    if (EndsWithIgnoringCase(entry.name, ".srd")) sources.datawindows.push_back(&entry);
+  }
+  return {};
+}
+
+FileStatus EntrySourceText(const LibrarySources& sources, const PblEntry& entry,
+                           SourceText& source) {
+  const std::string problem = PblExportText(sources.library, entry, source.buffer);
+  SplitSourceText(source);
+  if (!problem.empty()) return FileStatus::Failed(problem);
+  return {};
+}
+
+}  // namespace colvane

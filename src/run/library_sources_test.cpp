@@ -1,0 +1,78 @@
+// Libraries as a run reads them: each DataWindow entry is one source, named
+// LIBRARY.pbl/NAME.srd, and a failed entry's copy is its export.
+#include "run/library_sources.h"
+
+#include <gtest/gtest.h>
+
+#include "run/folder_run.h"
+#include "testing/memory_file_services.h"
+#include "testing/pbl_test_library.h"
+#include "testing/recording_view.h"
+
+namespace colvane {
+namespace {
+
+constexpr std::string_view kGood = "release 9;\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n";
+constexpr std::string_view kUnbalanced = "release 9;\r\ntable(column=(name=id dbname=\"t.id\" )\r\n";
+
+std::string Library() {
+  TestLibraryBuilder builder(PblFormat::kAnsi);
+  builder.AddEntry("d_good.srd", "", kGood);
+  builder.AddEntry("d_bad.srd", "Fails\nalways", kUnbalanced);
+  builder.AddEntry("w_main.srw", "", "forward\r\nend forward\r\n");
+  builder.AddEntry("../d_out.srd", "", kGood);
+  return builder.Build().bytes;
+}
+
+TEST(LibrarySources, EveryDataWindowEntryIsOneSourceAndABrokenLibraryOneUnreadable) {
+  MemoryFileServices files;
+  files.AddFolder("/f");
+  files.AddFile("/f/lib.pbl", Library());
+  files.AddFile("/f/broken.pbl", "not a library at all");
+  files.AddFile("/f/plain.srd", "$PBExportHeader$d_plain.srd\r\n" + std::string(kGood));
+  RecordingView view;
+  RunOptions options{"/f", true};
+
+  options.libraries = false;
+  RunResult without = StartRun(options, {files, view});
+  ASSERT_EQ(without.outcome, RunOutcome::Completed);
+  EXPECT_EQ(without.totals.seen, 1) << "libraries are read only when asked for";
+
+  view = RecordingView();
+  options.libraries = true;
+  const RunResult result = StartRun(options, {files, view});
+  ASSERT_EQ(result.outcome, RunOutcome::Completed);
+  const std::string lib = (Path("lib.pbl") / "").string();
+  EXPECT_EQ(view.file_lines,
+            (std::vector<std::string>{
+                "broken.pbl: could not be read: not a PowerBuilder library",
+                lib + "?: could not be read: the entry \"../d_out.srd\" cannot be a file name: "
+                      "the name holds a folder separator",
+                lib + "d_bad.srd: failed: unbalanced table block, copied to Error_files",
+                lib + "d_good.srd: 1 column listed", "plain.srd: 1 column listed"}));
+  EXPECT_TRUE(files.Read("/f/FilesProcessed.txt")
+                  .starts_with(lib + "d_good.srd\td_good\r\nplain.srd\td_plain\r\n\r\n"));
+  EXPECT_EQ(files.Read("/f/Error_files/lib.pbl/d_bad.srd"),
+            "$PBExportHeader$d_bad.srd\r\n$PBExportComments$Fails~nalways\r\n" +
+                std::string(kUnbalanced));
+  EXPECT_EQ(result.totals.seen, 5);
+  EXPECT_EQ(result.totals.unreadable, 2);
+  ASSERT_EQ(view.warnings.size(), 2u);
+  EXPECT_EQ(view.warnings[0],
+            "Could not read " + (Path("/f") / "broken.pbl").string() + ": not a PowerBuilder library");
+}
+
+TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefused) {
+  MemoryFileServices files;
+  files.AddFolder("/f");
+  files.AddFile("/f/lib.pbl", Library());
+  RecordingView view;
+  RunOptions options{"/f", false};
+  options.libraries = true;
+  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Completed);
+  options.libraries = false;
+  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+}
+
+}  // namespace
+}  // namespace colvane

@@ -1,0 +1,73 @@
+// Exporting library sources to files.
+#include "run/source_export.h"
+
+#include "analysis/library_export.h"
+#include "platform/path_text.h"
+#include "run/library_sources.h"
+
+namespace colvane {
+namespace {
+
+bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
+  if (files.FolderExists(folder)) return true;
+  if (FileStatus made = files.CreateFolder(folder); !made.ok()) {
+    view.ShowWarning("Could not make the folder " + NameText(folder) + ": " + made.error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
+                                  const std::vector<Path>& libraries, RunView& view) {
+  ExportTotals totals;
+  if (!EnsureFolder(files, out_folder, view)) {
+    totals.problems += static_cast<std::int64_t>(libraries.size());
+    return totals;
+  }
+  std::string library_bytes, export_bytes;
+  for (const Path& library_path : libraries) {
+    LibrarySources library;
+    if (FileStatus read = ReadLibrarySources(files, library_path, library_bytes, library);
+        !read.ok()) {
+      view.ShowWarning("Could not read " + NameText(library_path) + ": " + read.error);
+      ++totals.problems;
+      continue;
+    }
+    Path::string_type folder_name = library_path.filename().native();
+    folder_name += Path(".src").native();
+    const Path folder = out_folder / folder_name;
+    bool folder_ready = false;
+    for (const PblEntry& entry : library.library.entries) {
+      if (!IsPblSourceEntry(entry.name)) continue;
+      auto warn = [&](const std::string& reason) {
+        view.ShowWarning("Could not export " + entry.name + " of " + NameText(library_path) +
+                         ": " + reason);
+        ++totals.problems;
+      };
+      if (const std::string problem = ExportFileNameProblem(entry.name); !problem.empty()) {
+        warn("its name cannot be a file name (" + problem + ")");
+        continue;
+      }
+      if (const std::string problem = PblExportFileBytes(library.library, entry, export_bytes);
+          !problem.empty()) {
+        warn(problem);
+        continue;
+      }
+      if (!folder_ready && !(folder_ready = EnsureFolder(files, folder, view))) {
+        ++totals.problems;
+        break;
+      }
+      const Path file = folder / Path(std::u8string(entry.name.begin(), entry.name.end()));
+      if (FileStatus written = files.WriteWholeFile(file, export_bytes); !written.ok()) {
+        warn(written.error);
+        continue;
+      }
+      ++totals.written;
+    }
+  }
+  return totals;
+}
+
+}  // namespace colvane

@@ -1,0 +1,25 @@
+// Writing every source entry of libraries out as the IDE exports them, into
+// OUTDIR/LIBRARY.pbl.src/NAME, so that sources reach source control without the IDE.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "run/run_view.h"
+
+namespace colvane {
+
+struct ExportTotals {
+  std::int64_t written = 0;  // export files written
+  std::int64_t problems = 0; // libraries or entries that could not be read or written, warned about
+};
+
+// Each library's source entries (all kinds: .srd, .srw, .sru, ...) in its name
+// order. An entry whose name is no plain file name is refused, so that
+// nothing is written outside `out_folder`; every problem is a warning naming
+// the library, the entry and the reason, and the export goes on.
+ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
+                                  const std::vector<Path>& libraries, RunView& view);
+
+}  // namespace colvane

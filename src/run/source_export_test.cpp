@@ -1,0 +1,43 @@
+#include "run/source_export.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/memory_file_services.h"
+#include "testing/pbl_test_library.h"
+#include "testing/recording_view.h"
+
+namespace colvane {
+namespace {
+
+TEST(ExportLibrarySources, EverySourceEntryBecomesAFileAndUnsafeNamesAreRefused) {
+  TestLibraryBuilder builder(PblFormat::kAnsi);
+  builder.AddEntry("d_a.srd", "", "release 9;\r\n");
+  builder.AddEntry("w_b.srw", "Main", "forward\r\n");
+  builder.AddEntry("../../escape.srd", "", "x");
+  builder.AddEntry("notes.txt", "", "not a source");
+  MemoryFileServices files;
+  files.AddFolder("/in");
+  files.AddFolder("/out");
+  files.AddFile("/in/app.pbl", builder.Build().bytes);
+  files.AddFile("/in/broken.pbl", "nothing");
+  RecordingView view;
+
+  const ExportTotals totals =
+      ExportLibrarySources(files, "/out", {"/in/app.pbl", "/in/broken.pbl"}, view);
+  EXPECT_EQ(totals.written, 2);
+  EXPECT_EQ(totals.problems, 2);
+  EXPECT_EQ(files.Read("/out/app.pbl.src/d_a.srd"), "$PBExportHeader$d_a.srd\r\nrelease 9;\r\n");
+  EXPECT_EQ(files.Read("/out/app.pbl.src/w_b.srw"),
+            "$PBExportHeader$w_b.srw\r\n$PBExportComments$Main\r\nforward\r\n");
+  for (const auto& [path, bytes] : files.files) {
+    const std::string text = path.generic_string();
+    EXPECT_TRUE(text.starts_with("/in/") || text.starts_with("/out/app.pbl.src/")) << text;
+  }
+  ASSERT_EQ(view.warnings.size(), 2u);
+  EXPECT_TRUE(view.warnings[0].starts_with("Could not export ../../escape.srd of /in/app.pbl: "))
+      << view.warnings[0];
+  EXPECT_TRUE(view.warnings[1].starts_with("Could not read /in/broken.pbl: ")) << view.warnings[1];
+}
+
+}  // namespace
+}  // namespace colvane

@@ -20,12 +20,21 @@ start_wine() {
     die "Wine does not start"
 }
 
-# Ends the Wine that start_wine started and removes its prefix.
+# Ends the Wine that start_wine started and removes its prefix, and the
+# folder that its wineserver made in the temporary folder: wine-XXXXXX/
+# server-DEVICE-INODE, named after the prefix (both numbers in hex).
 stop_wine() {
   [ -n "${COLVANE_WINE_PREFIX:-}" ] || return 0
+  local server server_dir
+  server="server-$(stat -c %D "$COLVANE_WINE_PREFIX")-$(printf '%x' "$(stat -c %i "$COLVANE_WINE_PREFIX")")"
   WINEPREFIX="$COLVANE_WINE_PREFIX" wineserver -k 2>/dev/null || true
   WINEPREFIX="$COLVANE_WINE_PREFIX" wineserver -w 2>/dev/null || true
   rm -rf "$COLVANE_WINE_PREFIX"
+  for server_dir in "${TMPDIR:-/tmp}"/wine-*/"$server"; do
+    [ -d "$server_dir" ] || continue
+    rm -rf "$server_dir"
+    rmdir "$(dirname "$server_dir")" 2>/dev/null || true
+  done
   COLVANE_WINE_PREFIX=
 }
 

@@ -45,6 +45,16 @@ build_project() {
   cmake --build "$COLVANE_BUILD" "${targets[@]}"
 }
 
+# Where the session has no runtime folder (XDG_RUNTIME_DIR is not set), Qt
+# makes one in the temporary folder and leaves it there; this gives the
+# programs started from here one inside the folder DIR instead, which the
+# caller removes.
+use_runtime_dir_in() {
+  [ -z "${XDG_RUNTIME_DIR:-}" ] || return 0
+  export XDG_RUNTIME_DIR="$1/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
 # A temporary copy of examples/, so that a run never writes into the work tree.
 copy_examples() {
   local dir

@@ -20,12 +20,21 @@ start_wine() {
     die "Wine does not start"
 }
 
-# Ends the Wine that start_wine started and removes its prefix.
+# Ends the Wine that start_wine started and removes its prefix, and the
+# folder that its wineserver made in the temporary folder: wine-XXXXXX/
+# server-DEVICE-INODE, named after the prefix (both numbers in hex).
 stop_wine() {
   [ -n "${COLVANE_WINE_PREFIX:-}" ] || return 0
+  local server server_dir
+  server="server-$(stat -c %D "$COLVANE_WINE_PREFIX")-$(printf '%x' "$(stat -c %i "$COLVANE_WINE_PREFIX")")"
   WINEPREFIX="$COLVANE_WINE_PREFIX" wineserver -k 2>/dev/null || true
   WINEPREFIX="$COLVANE_WINE_PREFIX" wineserver -w 2>/dev/null || true
   rm -rf "$COLVANE_WINE_PREFIX"
+  for server_dir in "${TMPDIR:-/tmp}"/wine-*/"$server"; do
+    [ -d "$server_dir" ] || continue
+    rm -rf "$server_dir"
+    rmdir "$(dirname "$server_dir")" 2>/dev/null || true
+  done
   COLVANE_WINE_PREFIX=
 }
 
@@ -45,4 +54,44 @@ check_static() {
   if grep -Eiq '^(libstdc\+\+|libgcc|libwinpthread)' <<<"$dlls"; then
     die "$program needs MinGW DLLs: $(tr '\n' ' ' <<<"$dlls")"
   fi
+}
+
+# Fails unless a Windows program carries its resources: the application icon
+# (each PNG of src/ui/icons as it is), a version resource of the given version
+# and a manifest that asks for long paths and Common Controls 6 and sets no
+# code page of its own. DIR is an empty folder for the extracted resources.
+# Needs icoutils and libxml2-utils.
+check_windows_resources() {
+  local program="$1" version="$2" dir="$3" name png size pair key value
+  name="$(basename "$program" .exe)"
+  mkdir -p "$dir/icon"
+  wrestool -x --type=14 "$program" >"$dir/icon.ico"
+  icotool -x -o "$dir/icon" "$dir/icon.ico" || die "$program carries no icon"
+  for png in "$COLVANE_ROOT"/src/ui/icons/colvane-*.png; do
+    size="${png##*-}"
+    size="${size%.png}"
+    cmp -s "$png" "$dir/icon/icon_"*"_${size}x${size}x32.png" ||
+      die "the icon of $program lacks $(basename "$png") as it is now; run scripts/make-icons"
+  done
+
+  # The strings of the version resource come as key, value, key, value...
+  wrestool -x --raw --type=16 "$program" | strings -el >"$dir/version.txt"
+  for pair in ProductName=Colvane "ProductVersion=$version" "FileVersion=$version" \
+    "OriginalFilename=$name.exe"; do
+    key="${pair%%=*}" value="${pair#*=}"
+    [ "$(awk -v key="$key" 'previous == key { print; exit } { previous = $0 }' "$dir/version.txt")" = "$value" ] ||
+      die "the version resource of $program lacks $key $value"
+  done
+
+  wrestool -x --raw --type=24 --name=1 "$program" >"$dir/manifest.xml"
+  xmllint --noout "$dir/manifest.xml" || die "$program carries no manifest, or one that is not XML"
+  # Each query with its answer: the element names, whatever their namespace.
+  while IFS='|' read -r query value meaning; do
+    [ "$(xmllint --xpath "$query" "$dir/manifest.xml")" = "$value" ] ||
+      die "the manifest of $program $meaning"
+  done <<'QUERIES'
+string(//*[local-name()='longPathAware'])|true|does not ask for long paths
+count(//*[local-name()='dependentAssembly']/*[@name='Microsoft.Windows.Common-Controls' and @version='6.0.0.0'])|1|does not ask for Common Controls 6
+count(//*[local-name()='activeCodePage'])|0|sets a code page: the reports are written in the ANSI code page
+QUERIES
 }

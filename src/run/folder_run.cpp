@@ -5,11 +5,11 @@
 
 #include <chrono>
 
-#include "analysis/source_analysis.h"
 #include "platform/path_text.h"
 #include "run/failed_copies.h"
+#include "run/listed_source.h"
 #include "run/report_writer.h"
-#include "run/source_reading.h"
+#include "run/source_pipeline.h"
 
 namespace colvane {
 namespace {
@@ -22,8 +22,7 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
 struct RunClock {
   std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
   std::int64_t Seconds() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                            mark)
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mark)
         .count();
   }
 };
@@ -47,8 +46,7 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
     case SourceOutcome::Listed: {
       ++totals.listed;
       const size_t block_start = step.reports.ex_cols.size();
-      AddListedSource(step.reports, report_name, analysis.datawindow_name,
-                      analysis.column_names);
+      AddListedSource(step.reports, report_name, analysis.datawindow_name, analysis.column_names);
       step.services.view.ShowColumnBlock(
           std::string_view(step.reports.ex_cols).substr(block_start));
       line += Plural(static_cast<std::int64_t>(analysis.column_names.size()), "column listed",
@@ -63,7 +61,7 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
     case SourceOutcome::UnbalancedBlock: {
       ++totals.failed;
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
-                                                             : "failed: unbalanced table block";
+                                                              : "failed: unbalanced table block";
       if (!step.options.copy_failed) break;
       const CopyResult copy =
           CopyFailedSource(step.services.files, step.error_folder, path, path.filename());
@@ -117,34 +115,37 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   ReportTexts reports;
   RunTotals& totals = result.totals;
   const SourceStep step{options, services, error_folder, reports, totals};
-  SourceText source;         // one buffer, reused for every file
-  SourceAnalysis analysis;   // the same
-  for (const Path& name : listing.names) {
+  // Workers read and analyse ahead; this thread takes their results in
+  // listing order and does everything the user sees, as a sequential run would.
+  SourcePipeline pipeline(listing.names.size(), RunReadAhead(options.jobs, listing.names.size()),
+                          [&](size_t index, AnalysedSource& source) {
+                            AnalyseListedSource(services.files, folder, listing.names[index],
+                                                source);
+                          });
+  for (size_t index = 0; index < listing.names.size(); ++index) {
     if (services.view.StopRequested()) {
       result.outcome = RunOutcome::Stopped;
       return result;
     }
     ++totals.seen;
-    const Path path = folder / name;
-    const std::string report_name = NameText(name);
-
-    const FileStatus read = ReadSource(services.files, path, source);
-    if (read.ok()) AnalyseSource(report_name, source, analysis);
+    const AnalysedSource& source = pipeline.Next();
 
     services.view.ShowFileCount(totals.seen);
     result.times.seconds = clock.Seconds();
     services.view.ShowSeconds(result.times.seconds);
     services.view.RefreshView();
 
-    if (read.ok()) {
-      TakeAnalysis(step, path, report_name, analysis);
+    if (source.read.ok()) {
+      TakeAnalysis(step, source.path, source.report_name, source.analysis);
     } else {
-      // A file read half-way gives nothing to analyse.
       ++totals.unreadable;
-      services.view.ShowWarning("Could not read " + NameText(path) + ": " + read.error);
-      services.view.ShowFileLine(report_name + ": could not be read: " + read.error);
+      services.view.ShowWarning("Could not read " + NameText(source.path) + ": " +
+                                source.read.error);
+      services.view.ShowFileLine(source.report_name + ": could not be read: " + source.read.error);
     }
   }
+  // Every worker is done before the reports are written.
+  pipeline.Stop();
   result.times.end = std::chrono::system_clock::now();
 
   ReportsResult written = WriteReports(services.files, folder, reports, result.times);

@@ -1,0 +1,30 @@
+// One listed source read through the file services and analysed: the part of
+// a run's work on a source that depends on nothing but the source itself.
+#pragma once
+
+#include <string>
+
+#include "analysis/source_analysis.h"
+#include "analysis/source_text.h"
+#include "platform/file_services.h"
+
+namespace colvane {
+
+// What a run takes, in its turn, for one listed source. The analysis holds
+// views into `text` and `report_name`, so an AnalysedSource stays where it was
+// filled: it is reused, never copied or moved.
+struct AnalysedSource {
+  Path path;                // where the source was read from
+  std::string report_name;  // its name as the reports and messages write it
+  FileStatus read;          // why it could not be read; ok when it was
+  SourceText text;          // its text; the buffers keep their room from source to source
+  SourceAnalysis analysis;  // meaningful only when `read` is ok
+};
+
+// Reads the source `name` listed in `folder` and analyses it, overwriting
+// `result`. Touches nothing shared but the file services' reading, so that it
+// may run on any thread.
+void AnalyseListedSource(FileServices& files, const Path& folder, const Path& name,
+                         AnalysedSource& result);
+
+}  // namespace colvane

@@ -105,12 +105,13 @@ void SourcePipeline::Work() {
 bool SourcePipeline::TakerMayGo() const {
   // A run that waits is woken for a batch of sources, not for each one: once
   // half the slots are ready in order, or every source started is.
+  const size_t batch = std::max<size_t>(slots_.size() / 2, 1);
   size_t ready = 0;
-  while (ready < slots_.size() / 2 && taken_ + ready < next_start_ &&
+  while (ready < batch && taken_ + ready < next_start_ &&
          slots_[(taken_ + ready) % slots_.size()].ready) {
     ++ready;
   }
-  return ready > 0 && (2 * ready >= slots_.size() || taken_ + ready == next_start_);
+  return ready > 0 && (ready >= batch || taken_ + ready == next_start_);
 }
 
 void SourcePipeline::ReleaseTaken() {

@@ -62,9 +62,9 @@ TEST(SourcePipeline, WorkersStayWithinTheSlotsAndTheBytes) {
     size_t bytes;
     size_t most_ahead;  // the run's next source, the budget's files, and one being read per worker
   };
-  for (const Case& c :
-       {Case{16, 100 * kFileBytes, 16}, Case{16, 4 * kFileBytes, 1 + 4 + 4}, Case{16, 0, 1}}) {
-    SCOPED_TRACE(c.bytes);
+  for (const Case& c : {Case{16, 100 * kFileBytes, 16}, Case{16, 4 * kFileBytes, 1 + 4 + 4},
+                        Case{16, 0, 1}, Case{1, 100 * kFileBytes, 1}}) {
+    SCOPED_TRACE(std::to_string(c.slots) + " slots, " + std::to_string(c.bytes) + " bytes");
     AheadCounter counter;
     SourcePipeline pipeline(300, Limits(4, c.slots, c.bytes),
                             [&counter](size_t, AnalysedSource& slot) {
@@ -78,7 +78,7 @@ TEST(SourcePipeline, WorkersStayWithinTheSlotsAndTheBytes) {
       ++counter.taken;
     }
     EXPECT_LE(counter.most_ahead, c.most_ahead);
-    if (c.bytes > 0) {
+    if (c.bytes > 0 && c.slots > 1) {
       EXPECT_GE(counter.most_ahead, 2u) << "the workers never read ahead";
     }
   }

@@ -162,14 +162,27 @@ bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
   return true;
 }
 
+// The bytes that can matter inside the block: quotes, parentheses, and the
+// first letter of a word "column" or "name".
+constexpr std::array<bool, 256> kBlockStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'"', '(', ')', 'c', 'C', 'n', 'N'}) stops[c] = true;
+  return stops;
+}();
+
 // After the block's "(": reads up to the ")" that balances it, adding the
 // names of its entries. False when it never balances.
 bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
+  const std::string_view text = scan.text;
   size_t depth = 1;       // parentheses open since the block's own "("
   bool in_entry = false;  // the group at depth 2 is a column entry
   bool named = false;     // the entry's first name attribute has been read
   std::string_view name;  // its value
   while (!scan.AtEnd()) {
+    while (scan.pos < text.size() && !kBlockStops[static_cast<unsigned char>(text[scan.pos])]) {
+      ++scan.pos;
+    }
+    if (scan.AtEnd()) break;
     switch (ClassOf(scan.Here())) {
       case kQuote:
         if (!scan.SkipQuoted()) return false;
@@ -186,7 +199,11 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
           if (!name.empty()) names.push_back(name);
         }
         break;
-      case kWord: {
+      default: {
+        if (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord) {
+          ++scan.pos;  // a letter inside a longer word, as in "dbname"
+          break;
+        }
         const std::string_view word = scan.TakeWord();
         if (depth == 1 && IsWord(word, "column") && scan.TakeAfterWhite('=') &&
             scan.TakeAfterWhite('(')) {
@@ -201,9 +218,6 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
         }
         break;
       }
-      default:
-        ++scan.pos;
-        break;
     }
   }
   return false;

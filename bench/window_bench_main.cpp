@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     QApplication::quit();
   });
   QApplication::exec();
+  // The completion message is followed by a line of counts.
   if (!last_box.startsWith(QString::fromLatin1(colvane::kCompleteMessage))) {
     std::fprintf(stderr, "colvane_window_bench: the run did not complete: %s\n",
                  last_box.toLocal8Bit().constData());

@@ -3,6 +3,7 @@
 #include "analysis/classifier.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "analysis/text_primitives.h"
 
@@ -19,11 +20,45 @@ std::string_view DataWindowName(std::string_view file_name, std::string_view hea
 }
 
 SourceKind ClassifySource(const SourceText& source) {
+  // Both words hold a "b": one pass over the b's of the body, in either case,
+  // finds the first of each, where a search for each word would read the
+  // text ahead of "table" twice. A "dbname" cannot overlap a "table" that
+  // follows it (it has no "t"), so the first hit of either word is the first
+  // of the two in the text.
   const std::string_view body = source.body;
-  const TextPos table = FindFrom(1, body, "table", IgnoreCase);
-  if (table == 0) return KindNone;
-  const TextPos dbname = FindFrom(1, body, "dbname", IgnoreCase);
-  return dbname != 0 && table < dbname ? KindTable : KindNone;
+  const char* data = body.data();
+  const size_t end = body.size();
+  auto next_b = [&](size_t from, char b) {
+    const void* hit = from < end ? std::memchr(data + from, b, end - from) : nullptr;
+    return hit == nullptr ? end : static_cast<size_t>(static_cast<const char*>(hit) - data);
+  };
+  auto word_at = [&](size_t at, std::string_view lower_word) {
+    if (at > end || end - at < lower_word.size()) return false;
+    for (size_t i = 0; i < lower_word.size(); ++i) {
+      if ((static_cast<unsigned char>(data[at + i]) | 0x20) !=
+          static_cast<unsigned char>(lower_word[i])) {
+        return false;
+      }
+    }
+    return true;
+  };
+  bool table = false;
+  size_t lower = next_b(0, 'b');
+  size_t upper = next_b(0, 'B');
+  for (;;) {
+    const size_t hit = std::min(lower, upper);
+    if (hit == end) return KindNone;
+    if (!table && hit >= 2 && word_at(hit - 2, "table")) {
+      table = true;
+    } else if (hit >= 1 && word_at(hit - 1, "dbname")) {
+      return table ? KindTable : KindNone;
+    }
+    if (lower == hit) {
+      lower = next_b(hit + 1, 'b');
+    } else {
+      upper = next_b(hit + 1, 'B');
+    }
+  }
 }
 
 }  // namespace colvane

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-
 namespace colvane {
 namespace {
 
@@ -98,35 +97,50 @@ bool IsWord(std::string_view word, std::string_view lower_word) {
   return true;
 }
 
+// The bytes that can matter while the block is located: a line end (the next
+// line may be a directive), a quote, and the "t" of a word "table". Every
+// other byte is passed over in a tight loop.
+constexpr std::array<bool, 256> kLocateStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\r', '\n', '"', 't', 'T'}) stops[c] = true;
+  return stops;
+}();
+
 // Moves the cursor past the "(" of the table block. False when there is none.
 bool LocateBlock(Scan& scan) {
+  const std::string_view text = scan.text;
+  const size_t end = text.size();
+  size_t pos = 0;
   bool line_start = true;
-  while (!scan.AtEnd()) {
+  while (pos < end) {
     if (line_start) {
       line_start = false;
-      while (!scan.AtEnd() && ClassOf(scan.Here()) == kWhite) ++scan.pos;
-      if (!scan.AtEnd() && scan.Here() == '$') {
+      while (pos < end && ClassOf(text[pos]) == kWhite) ++pos;
+      if (pos < end && text[pos] == '$') {
         // An export directive: skipped up to its line end, quotes included.
-        while (!scan.AtEnd() && ClassOf(scan.Here()) != kLineEnd) ++scan.pos;
+        while (pos < end && ClassOf(text[pos]) != kLineEnd) ++pos;
       }
       continue;
     }
-    switch (ClassOf(scan.Here())) {
-      case kLineEnd:
-        line_start = true;
-        ++scan.pos;
-        break;
-      case kQuote:
-        if (!scan.SkipQuoted()) return false;
-        break;
-      case kWord:
-        if (IsWord(scan.TakeWord(), "table") && scan.TakeAfterWhite('(')) return true;
-        break;
-      default:
-        ++scan.pos;
-        break;
+    while (pos < end && !kLocateStops[static_cast<unsigned char>(text[pos])]) ++pos;
+    if (pos >= end) break;
+    const char c = text[pos];
+    if (ClassOf(c) == kLineEnd) {
+      line_start = true;
+      ++pos;
+    } else if (c == '"') {
+      scan.pos = pos;
+      if (!scan.SkipQuoted()) return false;
+      pos = scan.pos;
+    } else if (pos > 0 && ClassOf(text[pos - 1]) == kWord) {
+      ++pos;  // a "t" inside a longer word, as in "htmltable"
+    } else {
+      scan.pos = pos;
+      if (IsWord(scan.TakeWord(), "table") && scan.TakeAfterWhite('(')) return true;
+      pos = scan.pos;
     }
   }
+  scan.pos = end;
   return false;
 }
 
@@ -148,14 +162,27 @@ bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
   return true;
 }
 
+// The bytes that can matter inside the block: quotes, parentheses, and the
+// first letter of a word "column" or "name".
+constexpr std::array<bool, 256> kBlockStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'"', '(', ')', 'c', 'C', 'n', 'N'}) stops[c] = true;
+  return stops;
+}();
+
 // After the block's "(": reads up to the ")" that balances it, adding the
 // names of its entries. False when it never balances.
 bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
+  const std::string_view text = scan.text;
   size_t depth = 1;       // parentheses open since the block's own "("
   bool in_entry = false;  // the group at depth 2 is a column entry
   bool named = false;     // the entry's first name attribute has been read
   std::string_view name;  // its value
   while (!scan.AtEnd()) {
+    while (scan.pos < text.size() && !kBlockStops[static_cast<unsigned char>(text[scan.pos])]) {
+      ++scan.pos;
+    }
+    if (scan.AtEnd()) break;
     switch (ClassOf(scan.Here())) {
       case kQuote:
         if (!scan.SkipQuoted()) return false;
@@ -172,7 +199,11 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
           if (!name.empty()) names.push_back(name);
         }
         break;
-      case kWord: {
+      default: {
+        if (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord) {
+          ++scan.pos;  // a letter inside a longer word, as in "dbname"
+          break;
+        }
         const std::string_view word = scan.TakeWord();
         if (depth == 1 && IsWord(word, "column") && scan.TakeAfterWhite('=') &&
             scan.TakeAfterWhite('(')) {
@@ -187,9 +218,6 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
         }
         break;
       }
-      default:
-        ++scan.pos;
-        break;
     }
   }
   return false;

@@ -59,6 +59,28 @@ TEST(ColvaneCli, VersionAndUsage) {
   EXPECT_EQ(RunCli("").status, 2);
   EXPECT_EQ(RunCli("--bogus x").status, 2);
   EXPECT_EQ(RunCli("a b").status, 2);
+  for (const char* jobs : {"--jobs 0", "--jobs 65", "--jobs x", "--jobs"}) {
+    EXPECT_EQ(RunCli(std::string(jobs) + " .").status, 2) << jobs;
+  }
+}
+
+TEST(ColvaneCli, JobsChangeNothingThatTheUserSees) {
+  TestFolder folder;
+  folder.Write("a.srd", kSkipped);
+  folder.Write("b.srd", "$PBExportHeader$d_b.srd\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n");
+  folder.Write("c.srd", "$PBExportHeader$d_c.srd\r\ntable(column=(name=id dbname=\"t.id\"\r\n");
+  Result one = RunCli("--jobs 1 " + Quoted(folder.text()));
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string ex_cols = folder.Read("ex_cols.txt");
+  EXPECT_EQ(ex_cols, "d_b\r\n\tid\r\n\t\r\n\r\n");
+  for (const char* jobs : {"--jobs 2", "--jobs 8"}) {
+    Result many = RunCli(std::string(jobs) + " " + Quoted(folder.text()));
+    EXPECT_EQ(many.status, 0) << jobs;
+    EXPECT_EQ(many.out, one.out) << jobs;
+    EXPECT_EQ(many.err, one.err) << jobs;
+    EXPECT_EQ(folder.Read("ex_cols.txt"), ex_cols) << jobs;
+    EXPECT_EQ(folder.Read("Error_files/c.srd"), folder.Read("c.srd")) << jobs;
+  }
 }
 
 TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   std::string folder;
   bool no_copy = false;
   bool quiet = false;
+  int jobs = 0;
   app.add_option("FOLDER", folder, "the folder that holds the .srd files");
   app.add_flag("--no-copy", no_copy, "do not copy failed files into FOLDER/Error_files");
   app.add_flag("--quiet", quiet, "no progress line and no completion message");
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
                  "exports it, into OUTDIR/LIBRARY.pbl.src/; no run, no report")
       ->expected(2, CLI::detail::expected_max_vector_size)
       ->excludes("FOLDER");
+  app.add_option("--jobs", jobs,
+                 "files read and analysed side by side (default: hardware threads,\n"
+                 "at most 8; 1 reads one file after another)")
+      ->check(CLI::Range(1, 64));
   app.set_version_flag("--version", std::string("colvane ") + COLVANE_VERSION_TEXT);
   try {
     app.parse(argc, argv);
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
   run_options.copy_failed = !no_copy;
   run_options.subfolders = subfolders;
   run_options.libraries = libraries;
+  run_options.jobs = jobs;
 
   switch (colvane::StartRun(run_options, {files, view}).outcome) {
     case colvane::RunOutcome::Completed:

@@ -1,6 +1,7 @@
 // Folders and files that no export tool would write, run for real on a
 // temporary folder: each run ends with the outcome the rules give, lists only
-// what it should, keeps the reports' layout and leaves every source as it was.
+// what it should, keeps the reports' layout and leaves every source as it was,
+// and shows and writes the same with 1, 2 or 8 workers.
 // The large cases are here for their outcome; their cost is measured by the
 // benchmarks, so nothing here asserts a time.
 #include <gtest/gtest.h>
@@ -9,13 +10,15 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include "platform/disk_file_services.h"
+#include "run/folder_run.h"
+#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
-#include "run/folder_run.h"
 #include "testing/recording_view.h"
-#include "run/reports.h"
+#include "testing/run_record.h"
 #include "testing/test_folder.h"
 
 #ifndef _WIN32
@@ -79,18 +82,26 @@ struct BadInput {
 
 std::ostream& operator<<(std::ostream& out, const BadInput& c) { return out << c.name; }
 
-class BadInputs : public ::testing::TestWithParam<BadInput> {};
+class BadInputs : public ::testing::TestWithParam<std::tuple<BadInput, int>> {};
 
 TEST_P(BadInputs, RunEndsWithTheRulesOutcome) {
-  const BadInput& c = GetParam();
+  const auto& [c, jobs] = GetParam();
   TestFolder folder;
   c.make(folder);
   const auto sums_before = NonReportChecksums(folder.path());
 
   DiskFileServices files;
+  std::optional<RunRecord> sequential;
+  if (jobs != 1) {
+    // The same folder one file at a time first, to compare with.
+    RecordingView one_by_one;
+    const RunOutcome outcome = StartRun({folder.path(), true, 1}, {files, one_by_one}).outcome;
+    sequential = RecordRun(folder.path(), outcome, one_by_one);
+  }
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed)
-      << (view.errors.empty() ? "" : view.errors.front());
+  const RunOutcome outcome = StartRun({folder.path(), true, jobs}, {files, view}).outcome;
+  if (sequential) ExpectSameRun(*sequential, RecordRun(folder.path(), outcome, view));
+  ASSERT_EQ(outcome, RunOutcome::Completed) << (view.errors.empty() ? "" : view.errors.front());
   EXPECT_EQ(view.listed, c.seen);
   ASSERT_FALSE(view.counts.empty());
   EXPECT_EQ(view.counts.back(), c.seen);
@@ -294,9 +305,12 @@ std::vector<BadInput> Cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadInputs, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<BadInput>& info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputs,
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(1, 2, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<BadInput, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_Jobs" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 TEST(BadInputsAtScale, HundredThousandFilesInOneFolder) {
@@ -317,7 +331,8 @@ TEST(BadInputsAtScale, HundredThousandFilesInOneFolder) {
   want_processed += "\r\nTotal Files processed: 100000\r\n";
   const std::string processed = ReadWholeTestFile(folder.path() / kFilesProcessedName);
   EXPECT_EQ(processed.substr(0, want_processed.size()), want_processed);
-  EXPECT_TRUE(ReadWholeTestFile(folder.path() / kExColsName).ends_with("d_99999\r\n\ta\r\n\t\r\n\r\n"));
+  EXPECT_TRUE(
+      ReadWholeTestFile(folder.path() / kExColsName).ends_with("d_99999\r\n\ta\r\n\t\r\n\r\n"));
 }
 
 #ifndef _WIN32

@@ -1,6 +1,7 @@
 // The whole run over the real exports of the corpus beside the project: each
 // corpus folder is copied into a temporary folder (a run writes into the folder
-// it reads, and the corpus is never written), run there, and its reports read.
+// it reads, and the corpus is never written), run there, and its reports read;
+// then run again with 2 and 8 workers, which must show and write the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "testing/corpus_location.h"
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
+#include "testing/corpus_location.h"
 #include "testing/recording_view.h"
+#include "testing/run_record.h"
 #include "testing/test_folder.h"
 
 namespace colvane {
@@ -182,8 +184,9 @@ TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
 
     DiskFileServices files;
     RecordingView view;
-    const RunResult result = StartRun({folder.path(), true}, {files, view});
+    const RunResult result = StartRun({folder.path(), true, 1}, {files, view});
     ASSERT_EQ(result.outcome, RunOutcome::Completed);
+    const RunRecord sequential = RecordRun(folder.path(), result.outcome, view);
     EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
     EXPECT_TRUE(view.errors.empty());
     EXPECT_FALSE(folder.Exists("Error_files")) << "no file fails";
@@ -195,6 +198,15 @@ TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
     EXPECT_EQ(listed_files, sources) << "every file is listed in FilesProcessed.txt, once";
     EXPECT_EQ(result.totals.listed, static_cast<std::int64_t>(sources.size()));
     for (Listed& file : listed) results[{folder_name, file.file}] = std::move(file);
+
+    // Workers reading side by side change nothing the user sees.
+    for (int jobs : {2, 8}) {
+      SCOPED_TRACE("jobs " + std::to_string(jobs));
+      RecordingView side_by_side;
+      const RunOutcome outcome =
+          StartRun({folder.path(), true, jobs}, {files, side_by_side}).outcome;
+      ExpectSameRun(sequential, RecordRun(folder.path(), outcome, side_by_side));
+    }
   }
   EXPECT_GT(files_seen, 0u);
 

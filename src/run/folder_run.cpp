@@ -11,9 +11,10 @@
 #include "platform/path_text.h"
 #include "run/failed_copies.h"
 #include "run/library_sources.h"
+#include "run/listed_source.h"
 #include "run/report_writer.h"
 #include "run/source_listing.h"
-#include "run/source_reading.h"
+#include "run/source_pipeline.h"
 
 namespace colvane {
 namespace {
@@ -26,8 +27,7 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
 struct RunClock {
   std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
   std::int64_t Seconds() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                            mark)
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mark)
         .count();
   }
 };
@@ -46,30 +46,29 @@ struct SourceStep {
   ReportTexts& reports;
   RunResult& result;
   DuplicateNames& duplicates;
-  SourceAnalysis& analysis;  // its room reused from source to source
 };
 
-// One source as the run has read it.
-struct ReadSourceText {
-  const Path& name;  // relative to the run folder; its copy's name in Error_files
-  FileStatus read;
-  const SourceText& text;
+// One source as the run takes it, read and analysed.
+struct TakenSource {
+  const Path& name;                // relative to the run folder; its copy's name in Error_files
+  const std::string& report_name;  // as reports and messages write it
+  const FileStatus& read;          // why it could not be read; ok when it was
+  const SourceAnalysis& analysis;  // meaningful only when it was read
   // A library entry's export, which its copy holds; empty for a file, which is copied itself.
   std::string_view export_bytes;
 };
 
 // Counts the source's outcome, feeds the reports, copies a failed source, and
 // tells the view what became of it.
-void TakeAnalysis(const SourceStep& step, const ReadSourceText& source,
-                  const std::string& report_name) {
-  const SourceAnalysis& analysis = step.analysis;
+void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
+  const SourceAnalysis& analysis = source.analysis;
   RunTotals& totals = step.result.totals;
-  std::string line = report_name + ": ";
+  std::string line = source.report_name + ": ";
   switch (analysis.outcome) {
     case SourceOutcome::Listed: {
       ++totals.listed;
       const size_t block_start = step.reports.ex_cols.size();
-      AddListedSource(step.reports, report_name, analysis.datawindow_name,
+      AddListedSource(step.reports, source.report_name, analysis.datawindow_name,
                       analysis.column_names);
       step.services.view.ShowColumnBlock(
           std::string_view(step.reports.ex_cols).substr(block_start));
@@ -85,7 +84,7 @@ void TakeAnalysis(const SourceStep& step, const ReadSourceText& source,
     case SourceOutcome::UnbalancedBlock: {
       ++totals.failed;
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
-                                                             : "failed: unbalanced table block";
+                                                              : "failed: unbalanced table block";
       if (!step.options.copy_failed) break;
       const Path path = step.options.folder / source.name;
       const CopyResult copy =
@@ -116,13 +115,10 @@ void WarnOfDuplicate(DuplicateNames& seen, RunView& view, const std::string& rep
 }
 
 // Counts the source, shows the counters, and takes its analysis.
-void TakeSource(const SourceStep& step, const ReadSourceText& source) {
+void TakeSource(const SourceStep& step, const TakenSource& source) {
   RunTotals& totals = step.result.totals;
   RunView& view = step.services.view;
   ++totals.seen;
-  const std::string report_name = NameText(source.name);
-  if (source.read.ok()) AnalyseSource(report_name, source.text, step.analysis);
-
   view.ShowFileCount(totals.seen);
   step.result.times.seconds = step.clock.Seconds();
   view.ShowSeconds(step.result.times.seconds);
@@ -133,28 +129,32 @@ void TakeSource(const SourceStep& step, const ReadSourceText& source) {
     ++totals.unreadable;
     view.ShowWarning("Could not read " + NameText(step.options.folder / source.name) + ": " +
                      source.read.error);
-    view.ShowFileLine(report_name + ": could not be read: " + source.read.error);
+    view.ShowFileLine(source.report_name + ": could not be read: " + source.read.error);
     return;
   }
   if (step.options.subfolders || step.options.libraries) {
-    WarnOfDuplicate(step.duplicates, view, report_name, step.analysis);
+    WarnOfDuplicate(step.duplicates, view, source.report_name, source.analysis);
   }
-  TakeAnalysis(step, source, report_name);
+  TakeAnalysis(step, source);
 }
 
-// Every DataWindow of a library, one source each; a library that cannot be
-// read counts as one source that could not be read.
-void TakeLibrary(const SourceStep& step, const Path& name, std::string& bytes, SourceText& text,
-                 std::string& export_bytes) {
-  LibrarySources library;
-  const Path path = step.options.folder / name;
-  const FileStatus read = ReadLibrarySources(step.services.files, path, bytes, library);
-  if (!read.ok()) {
-    text.buffer.clear();
-    SplitSourceText(text);
-    TakeSource(step, {name, read, text, {}});
+// The room a library's DataWindows are analysed in, one after another.
+struct EntryRoom {
+  SourceText text;
+  SourceAnalysis analysis;
+  std::string export_bytes;
+};
+
+// Every DataWindow of a library, one source each, analysed here in turn (a
+// library is read whole by a worker, its entries are small); a library that
+// cannot be read counts as one source that could not be read.
+void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource& listed,
+                 EntryRoom& room) {
+  if (!listed.read.ok()) {
+    TakeSource(step, {name, listed.report_name, listed.read, listed.analysis, {}});
     return;
   }
+  const LibrarySources& library = listed.library;
   for (const PblEntry* entry : library.datawindows) {
     if (step.services.view.StopRequested()) return;
     // An entry's name becomes a path in reports and in Error_files: one that
@@ -163,16 +163,18 @@ void TakeLibrary(const SourceStep& step, const Path& name, std::string& bytes, S
     const Path entry_name =
         name / (name_problem.empty() ? Path(std::u8string(entry->name.begin(), entry->name.end()))
                                      : Path("?"));
-    FileStatus entry_read = EntrySourceText(library, *entry, text);
+    const std::string report_name = NameText(entry_name);
+    FileStatus entry_read = EntrySourceText(library, *entry, room.text);
     if (!name_problem.empty()) {
-      entry_read =
-          FileStatus::Failed("the entry \"" + entry->name + "\" cannot be a file name: " + name_problem);
+      entry_read = FileStatus::Failed("the entry \"" + entry->name +
+                                      "\" cannot be a file name: " + name_problem);
     }
     if (entry_read.ok()) {
-      const std::string problem = PblExportFileBytes(library.library, *entry, export_bytes);
+      const std::string problem = PblExportFileBytes(library.library, *entry, room.export_bytes);
       if (!problem.empty()) entry_read = FileStatus::Failed(problem);
     }
-    TakeSource(step, {entry_name, entry_read, text, export_bytes});
+    if (entry_read.ok()) AnalyseSource(report_name, room.text, room.analysis);
+    TakeSource(step, {entry_name, report_name, entry_read, room.analysis, room.export_bytes});
   }
 }
 
@@ -213,27 +215,34 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   ErrorFolder error_folder{folder / kErrorFolderName};
   ReportTexts reports;
   DuplicateNames duplicates;
-  SourceAnalysis analysis;
-  const SourceStep step{options,  services, clock,    error_folder,
-                        reports,  result,   duplicates, analysis};
-  SourceText source;  // one buffer, reused for every file
-  std::string library_bytes, export_bytes;
-  for (const Path& name : listing.paths) {
+  const SourceStep step{options, services, clock, error_folder, reports, result, duplicates};
+  EntryRoom entry_room;
+  // Workers read and analyse ahead; this thread takes their results in
+  // listing order and does everything the user sees, as a sequential run would.
+  const std::vector<Path>& paths = listing.paths;
+  SourcePipeline pipeline(paths.size(), RunReadAhead(options.jobs, paths.size()),
+                          [&](size_t index, AnalysedSource& source) {
+                            AnalyseListedSource(services.files, folder, paths[index],
+                                                options.libraries, source);
+                          });
+  for (size_t index = 0; index < paths.size(); ++index) {
     if (services.view.StopRequested()) {
       result.outcome = RunOutcome::Stopped;
       return result;
     }
-    if (options.libraries && IsLibraryPath(name)) {
-      TakeLibrary(step, name, library_bytes, source, export_bytes);
-      continue;
+    const AnalysedSource& source = pipeline.Next();
+    if (source.is_library) {
+      TakeLibrary(step, paths[index], source, entry_room);
+    } else {
+      TakeSource(step, {paths[index], source.report_name, source.read, source.analysis, {}});
     }
-    const FileStatus read = ReadSource(services.files, folder / name, source);
-    TakeSource(step, {name, read, source, {}});
   }
   if (services.view.StopRequested()) {
     result.outcome = RunOutcome::Stopped;
     return result;
   }
+  // Every worker is done before the reports are written.
+  pipeline.Stop();
   result.times.end = std::chrono::system_clock::now();
 
   ReportsResult written = WriteReports(services.files, folder, reports, result.times);

@@ -23,8 +23,8 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
   };
   const std::string missing = (parent.path() / "nowhere").string();
   for (const Case& c :
-       {Case{missing, " The folder " + missing + " does not exist"},
-        Case{"", kNoFolderMessage}, Case{"   ", kNoFolderMessage},
+       {Case{missing, " The folder " + missing + " does not exist"}, Case{"", kNoFolderMessage},
+        Case{"   ", kNoFolderMessage},
         Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
     TestRun run;
     EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);
@@ -199,8 +199,8 @@ struct MemoryRun {
   RunResult result;
 
   MemoryRun() { files.AddFolder("/f"); }
-  RunOutcome Start(bool copy = true, bool subfolders = false) {
-    RunOptions options{"/f", copy};
+  RunOutcome Start(bool copy = true, int jobs = 1, bool subfolders = false) {
+    RunOptions options{"/f", copy, jobs};
     options.subfolders = subfolders;
     result = StartRun(options, {files, view});
     return result.outcome;
@@ -214,32 +214,35 @@ constexpr std::string_view kUnbalanced =
     "$PBExportHeader$d_ub.srd\r\ntable(column=(name=a dbname=\"t.a\" )\r\n";
 
 TEST(FolderRunInMemory, EachSourceGivesItsLineItsBlockAndItsCount) {
-  MemoryRun run;
-  run.files.AddFile("/f/a.srd", std::string(kListed));
-  run.files.AddFile("/f/b.srd", std::string(kNoBlock));
-  run.files.AddFile("/f/c.srd", std::string(kUnbalanced));
-  run.files.AddFile("/f/d.srd", std::string(kSkipped));
-  ASSERT_EQ(run.Start(), RunOutcome::Completed);
+  for (int jobs : {1, 2, 8}) {
+    SCOPED_TRACE(jobs);
+    MemoryRun run;
+    run.files.AddFile("/f/a.srd", std::string(kListed));
+    run.files.AddFile("/f/b.srd", std::string(kNoBlock));
+    run.files.AddFile("/f/c.srd", std::string(kUnbalanced));
+    run.files.AddFile("/f/d.srd", std::string(kSkipped));
+    ASSERT_EQ(run.Start(true, jobs), RunOutcome::Completed);
 
-  EXPECT_EQ(run.view.file_lines,
-            (std::vector<std::string>{"a.srd: 2 columns listed",
-                                      "b.srd: failed: no table block, copied to Error_files",
-                                      "c.srd: failed: unbalanced table block, copied to Error_files",
-                                      "d.srd: not a table DataWindow"}));
-  EXPECT_EQ(run.view.blocks, std::vector<std::string>{"d_emp\r\n\tid\r\n\tnm\r\n\t\r\n"});
-  EXPECT_EQ(run.files.Read("/f/ex_cols.txt"), "d_emp\r\n\tid\r\n\tnm\r\n\t\r\n\r\n");
-  EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt").starts_with("a.srd\td_emp\r\n\r\n"));
-  EXPECT_EQ(run.files.Read("/f/Error_files/b.srd"), kNoBlock);
-  EXPECT_EQ(run.files.Read("/f/Error_files/c.srd"), kUnbalanced);
-  ASSERT_EQ(run.view.infos.size(), 1u);
-  EXPECT_EQ(run.view.infos[0].first,
-            std::string(kCompleteMessage) +
-                "\n4 files read: 1 listed, 2 failed and copied to Error_files, 1 not a table "
-                "DataWindow");
-  const RunTotals& totals = run.result.totals;
-  EXPECT_EQ(std::vector<std::int64_t>({totals.seen, totals.listed, totals.failed, totals.copied,
-                                       totals.not_table, totals.unreadable}),
-            std::vector<std::int64_t>({4, 1, 2, 2, 1, 0}));
+    EXPECT_EQ(run.view.file_lines,
+              (std::vector<std::string>{
+                  "a.srd: 2 columns listed", "b.srd: failed: no table block, copied to Error_files",
+                  "c.srd: failed: unbalanced table block, copied to Error_files",
+                  "d.srd: not a table DataWindow"}));
+    EXPECT_EQ(run.view.blocks, std::vector<std::string>{"d_emp\r\n\tid\r\n\tnm\r\n\t\r\n"});
+    EXPECT_EQ(run.files.Read("/f/ex_cols.txt"), "d_emp\r\n\tid\r\n\tnm\r\n\t\r\n\r\n");
+    EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt").starts_with("a.srd\td_emp\r\n\r\n"));
+    EXPECT_EQ(run.files.Read("/f/Error_files/b.srd"), kNoBlock);
+    EXPECT_EQ(run.files.Read("/f/Error_files/c.srd"), kUnbalanced);
+    ASSERT_EQ(run.view.infos.size(), 1u);
+    EXPECT_EQ(run.view.infos[0].first,
+              std::string(kCompleteMessage) +
+                  "\n4 files read: 1 listed, 2 failed and copied to Error_files, 1 not a table "
+                  "DataWindow");
+    const RunTotals& totals = run.result.totals;
+    EXPECT_EQ(std::vector<std::int64_t>({totals.seen, totals.listed, totals.failed, totals.copied,
+                                         totals.not_table, totals.unreadable}),
+              std::vector<std::int64_t>({4, 1, 2, 2, 1, 0}));
+  }
 }
 
 TEST(FolderRunInMemory, SubfoldersGiveRelativeNamesAndCopiesKeepTheirPaths) {
@@ -250,12 +253,12 @@ TEST(FolderRunInMemory, SubfoldersGiveRelativeNamesAndCopiesKeepTheirPaths) {
   run.files.AddFile("/f/b/z.srd", std::string(kUnbalanced));
   run.files.AddFile("/f/top.srd", std::string(kSkipped));
 
-  ASSERT_EQ(run.Start(true, false), RunOutcome::Completed);
+  ASSERT_EQ(run.Start(true, 1, false), RunOutcome::Completed);
   EXPECT_EQ(run.view.file_lines, std::vector<std::string>{"top.srd: not a table DataWindow"})
       << "without the switch the run stays in its folder";
 
   run.view = RecordingView();
-  ASSERT_EQ(run.Start(true, true), RunOutcome::Completed);
+  ASSERT_EQ(run.Start(true, 1, true), RunOutcome::Completed);
   const std::string a_x = (Path("a") / "x.srd").string();
   const std::string b_y = (Path("b") / "y.srd").string();
   EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt")
@@ -279,18 +282,22 @@ TEST(FolderRunInMemory, SummaryLineSaysWhatWasNotCopiedOrRead) {
 }
 
 TEST(FolderRunInMemory, AStopRequestEndsTheRunBeforeTheNextFileAndWritesNothing) {
-  MemoryRun run;
-  for (const char* name : {"/f/a.srd", "/f/b.srd", "/f/c.srd"}) {
-    run.files.AddFile(name, std::string(kListed));
+  // With workers too: they are stopped and waited for, and nothing is written.
+  for (int jobs : {1, 8}) {
+    SCOPED_TRACE(jobs);
+    MemoryRun run;
+    for (const char* name : {"/f/a.srd", "/f/b.srd", "/f/c.srd"}) {
+      run.files.AddFile(name, std::string(kListed));
+    }
+    run.files.AddFile("/f/ex_cols.txt", "earlier");
+    run.view.stop_after = 2;
+    ASSERT_EQ(run.Start(true, jobs), RunOutcome::Stopped);
+    EXPECT_EQ(run.view.counts, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_TRUE(run.view.infos.empty());
+    EXPECT_TRUE(run.view.errors.empty());
+    EXPECT_EQ(run.files.Read("/f/ex_cols.txt"), "earlier");
+    EXPECT_EQ(run.files.files.count("/f/FilesProcessed.txt"), 0u);
   }
-  run.files.AddFile("/f/ex_cols.txt", "earlier");
-  run.view.stop_after = 2;
-  ASSERT_EQ(run.Start(), RunOutcome::Stopped);
-  EXPECT_EQ(run.view.counts, (std::vector<std::int64_t>{1, 2}));
-  EXPECT_TRUE(run.view.infos.empty());
-  EXPECT_TRUE(run.view.errors.empty());
-  EXPECT_EQ(run.files.Read("/f/ex_cols.txt"), "earlier");
-  EXPECT_EQ(run.files.files.count("/f/FilesProcessed.txt"), 0u);
 }
 
 }  // namespace

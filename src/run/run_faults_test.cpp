@@ -1,17 +1,21 @@
 // Every file-system failure a run can meet, injected through FaultyFileServices
 // into a run over a real folder: the run goes on where it can, the user is told
 // which file and why, earlier reports stay whole when new ones cannot be
-// written, and no source file changes.
+// written, and no source file changes; with 1, 2 and 8 workers alike.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "platform/disk_file_services.h"
+#include "run/folder_run.h"
+#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
-#include "run/folder_run.h"
 #include "testing/recording_view.h"
-#include "run/reports.h"
+#include "testing/run_record.h"
 #include "testing/test_folder.h"
 
 namespace colvane {
@@ -64,11 +68,17 @@ struct FaultCase {
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
 
-class RunFaults : public ::testing::TestWithParam<FaultCase> {};
+// A case's folder, set up and run with `jobs` workers.
+struct FaultRun {
+  std::unique_ptr<TestFolder> folder = std::make_unique<TestFolder>();
+  std::map<std::string, std::uint64_t> sums_before;
+  RecordingView view;
+  RunOutcome outcome = RunOutcome::Refused;
+};
 
-TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
-  const FaultCase& c = GetParam();
-  TestFolder folder;
+std::unique_ptr<FaultRun> RunFaultCase(const FaultCase& c, int jobs) {
+  auto run = std::make_unique<FaultRun>();
+  const TestFolder& folder = *run->folder;
   folder.Write("a.srd", kSourceA);
   folder.Write("b.srd", kSourceB);
   folder.Write("c.srd", kSourceC);
@@ -76,7 +86,7 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
   if (c.error_files_is_a_file) folder.Write("Error_files", "an ordinary file\r\n");
   folder.Write(kExColsName, kEarlierExCols);
   folder.Write(kFilesProcessedName, kEarlierProcessed);
-  const auto sums_before = NonReportChecksums(folder.path());
+  run->sums_before = NonReportChecksums(folder.path());
 
   DiskFileServices disk;
   FaultyFileServices files(disk);
@@ -86,8 +96,25 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
       if (path.filename() == "b.srd") fs::remove(path);
     };
   }
-  RecordingView view;
-  const RunOutcome outcome = StartRun({folder.path(), true}, {files, view}).outcome;
+  run->outcome = StartRun({folder.path(), true, jobs}, {files, run->view}).outcome;
+  return run;
+}
+
+class RunFaults : public ::testing::TestWithParam<std::tuple<FaultCase, int>> {};
+
+TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
+  const auto& [c, jobs] = GetParam();
+  const std::unique_ptr<FaultRun> run = RunFaultCase(c, jobs);
+  const TestFolder& folder = *run->folder;
+  const RecordingView& view = run->view;
+  const RunOutcome outcome = run->outcome;
+  const auto& sums_before = run->sums_before;
+  if (jobs != 1) {
+    // Side by side, the run shows, writes and copies what it does one file at a time.
+    const std::unique_ptr<FaultRun> sequential = RunFaultCase(c, 1);
+    ExpectSameRun(RecordRun(sequential->folder->path(), sequential->outcome, sequential->view),
+                  RecordRun(folder.path(), outcome, view));
+  }
 
   // The run went through every listed file.
   EXPECT_EQ(outcome, c.outcome);
@@ -163,84 +190,90 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
 
 const std::string kNoSpace = "No space left on device";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunFaults,
-    ::testing::Values(
-        FaultCase{.name = "SourceCannotBeOpened",
-                  .faults = {{FileOp::ReadWholeFile, "b.srd", "Permission denied"}},
-                  .warned_file = "b.srd",
-                  .warned_reason = "Permission denied",
-                  .b_listed = false},
-        FaultCase{.name = "SourceReadFailsHalfWay",
-                  .faults = {{FileOp::ReadWholeFile, "b.srd", "Input/output error", 40}},
-                  .warned_file = "b.srd",
-                  .warned_reason = "Input/output error",
-                  .b_listed = false},
-        FaultCase{.name = "SourceDisappearsAfterTheListing",
-                  .b_disappears = true,
-                  .warned_file = "b.srd",
-                  .warned_reason = "No such file or directory",
-                  .b_listed = false},
-        FaultCase{.name = "ErrorFolderCannotBeMade",
-                  .faults = {{FileOp::CreateFolder, "Error_files", "Permission denied"}},
-                  .warned_file = "c.srd",
-                  .warned_reason = "Permission denied",
-                  .c_copied = false},
-        FaultCase{.name = "ErrorFolderNameTakenByAFile",
-                  .error_files_is_a_file = true,
-                  .warned_file = "c.srd",
-                  .warned_reason = "File exists",
-                  .c_copied = false},
-        FaultCase{.name = "CopyFails",
-                  .faults = {{FileOp::CopyFile, "c.srd", kNoSpace}},
-                  .warned_file = "c.srd",
-                  .warned_reason = kNoSpace,
-                  .c_copied = false},
-        FaultCase{.name = "ExColsCannotBeCreated",
-                  .faults = {{FileOp::OpenReportFile, "ex_cols", "Permission denied"}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "ex_cols.txt",
-                  .failed_reason = "Permission denied",
-                  .reports = Reports::Earlier},
-        FaultCase{.name = "FilesProcessedCannotBeCreated",
-                  .faults = {{FileOp::OpenReportFile, "FilesProcessed", "Permission denied"}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "FilesProcessed.txt",
-                  .failed_reason = "Permission denied",
-                  .reports = Reports::Earlier},
-        FaultCase{.name = "ExColsDiskFullHalfWay",
-                  .faults = {{FileOp::WriteReportLine, "ex_cols", kNoSpace, 12}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "ex_cols.txt",
-                  .failed_reason = kNoSpace,
-                  .reports = Reports::Earlier},
-        FaultCase{.name = "FilesProcessedDiskFullHalfWay",
-                  .faults = {{FileOp::WriteReportLine, "FilesProcessed", kNoSpace, 30}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "FilesProcessed.txt",
-                  .failed_reason = kNoSpace,
-                  .reports = Reports::Earlier},
-        FaultCase{.name = "FilesProcessedFlushFailsOnClose",
-                  .faults = {{FileOp::CloseReportFile, "FilesProcessed", kNoSpace}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "FilesProcessed.txt",
-                  .failed_reason = kNoSpace,
-                  .reports = Reports::Earlier},
-        FaultCase{.name = "ExColsRenameFails",
-                  .faults = {{FileOp::RenameFile, "ex_cols.txt", "Device or resource busy"}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "ex_cols.txt",
-                  .failed_reason = "Device or resource busy",
-                  .reports = Reports::Earlier},
-        // ex_cols.txt is renamed first; when the second rename fails, each
-        // report is still whole, one from this run and one from the last.
-        FaultCase{.name = "FilesProcessedRenameFails",
-                  .faults = {{FileOp::RenameFile, "FilesProcessed.txt", "Device or resource busy"}},
-                  .outcome = RunOutcome::ReportsFailed,
-                  .failed_report = "FilesProcessed.txt",
-                  .failed_reason = "Device or resource busy",
-                  .reports = Reports::NewExColsEarlierProcessed}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+const FaultCase kFaultCases[] = {
+    FaultCase{.name = "SourceCannotBeOpened",
+              .faults = {{FileOp::ReadWholeFile, "b.srd", "Permission denied"}},
+              .warned_file = "b.srd",
+              .warned_reason = "Permission denied",
+              .b_listed = false},
+    FaultCase{.name = "SourceReadFailsHalfWay",
+              .faults = {{FileOp::ReadWholeFile, "b.srd", "Input/output error", 40}},
+              .warned_file = "b.srd",
+              .warned_reason = "Input/output error",
+              .b_listed = false},
+    FaultCase{.name = "SourceDisappearsAfterTheListing",
+              .b_disappears = true,
+              .warned_file = "b.srd",
+              .warned_reason = "No such file or directory",
+              .b_listed = false},
+    FaultCase{.name = "ErrorFolderCannotBeMade",
+              .faults = {{FileOp::CreateFolder, "Error_files", "Permission denied"}},
+              .warned_file = "c.srd",
+              .warned_reason = "Permission denied",
+              .c_copied = false},
+    FaultCase{.name = "ErrorFolderNameTakenByAFile",
+              .error_files_is_a_file = true,
+              .warned_file = "c.srd",
+              .warned_reason = "File exists",
+              .c_copied = false},
+    FaultCase{.name = "CopyFails",
+              .faults = {{FileOp::CopyFile, "c.srd", kNoSpace}},
+              .warned_file = "c.srd",
+              .warned_reason = kNoSpace,
+              .c_copied = false},
+    FaultCase{.name = "ExColsCannotBeCreated",
+              .faults = {{FileOp::OpenReportFile, "ex_cols", "Permission denied"}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "ex_cols.txt",
+              .failed_reason = "Permission denied",
+              .reports = Reports::Earlier},
+    FaultCase{.name = "FilesProcessedCannotBeCreated",
+              .faults = {{FileOp::OpenReportFile, "FilesProcessed", "Permission denied"}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "FilesProcessed.txt",
+              .failed_reason = "Permission denied",
+              .reports = Reports::Earlier},
+    FaultCase{.name = "ExColsDiskFullHalfWay",
+              .faults = {{FileOp::WriteReportLine, "ex_cols", kNoSpace, 12}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "ex_cols.txt",
+              .failed_reason = kNoSpace,
+              .reports = Reports::Earlier},
+    FaultCase{.name = "FilesProcessedDiskFullHalfWay",
+              .faults = {{FileOp::WriteReportLine, "FilesProcessed", kNoSpace, 30}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "FilesProcessed.txt",
+              .failed_reason = kNoSpace,
+              .reports = Reports::Earlier},
+    FaultCase{.name = "FilesProcessedFlushFailsOnClose",
+              .faults = {{FileOp::CloseReportFile, "FilesProcessed", kNoSpace}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "FilesProcessed.txt",
+              .failed_reason = kNoSpace,
+              .reports = Reports::Earlier},
+    FaultCase{.name = "ExColsRenameFails",
+              .faults = {{FileOp::RenameFile, "ex_cols.txt", "Device or resource busy"}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "ex_cols.txt",
+              .failed_reason = "Device or resource busy",
+              .reports = Reports::Earlier},
+    // ex_cols.txt is renamed first; when the second rename fails, each
+    // report is still whole, one from this run and one from the last.
+    FaultCase{.name = "FilesProcessedRenameFails",
+              .faults = {{FileOp::RenameFile, "FilesProcessed.txt", "Device or resource busy"}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "FilesProcessed.txt",
+              .failed_reason = "Device or resource busy",
+              .reports = Reports::NewExColsEarlierProcessed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunFaults,
+                         ::testing::Combine(::testing::ValuesIn(kFaultCases),
+                                            ::testing::Values(1, 2, 8)),
+                         [](const ::testing::TestParamInfo<std::tuple<FaultCase, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_Jobs" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace colvane

@@ -16,8 +16,7 @@ std::vector<std::string> Texts(const std::vector<Path>& paths) {
 
 // A workspace as source control keeps it: exports per library, libraries
 // beside them, and folders a walk must stay out of.
-MemoryFileServices Workspace() {
-  MemoryFileServices files;
+void MakeWorkspace(MemoryFileServices& files) {
   for (const char* folder :
        {"/w", "/w/ws_objects", "/w/ws_objects/b.pbl.src", "/w/ws_objects/a.pbl.src", "/w/.git",
         "/w/_BackupFiles", "/w/Error_files", "/w/sub", "/w/sub/Error_files"}) {
@@ -31,7 +30,6 @@ MemoryFileServices Workspace() {
         "/w/sub.srd"}) {
     files.AddFile(file, "x");
   }
-  return files;
 }
 
 TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
@@ -51,7 +49,8 @@ TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
         "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
   };
   for (const Case& c : cases) {
-    MemoryFileServices files = Workspace();
+    MemoryFileServices files;
+    MakeWorkspace(files);
     SourceListing listing = ListSources(files, "/w", c.options);
     EXPECT_EQ(Texts(listing.paths), c.paths)
         << "subfolders " << c.options.subfolders << ", libraries " << c.options.libraries;
@@ -60,7 +59,8 @@ TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
 }
 
 TEST(ListSources, AFolderThatCannotBeListedWholeIsNamedAndTheWalkGoesOn) {
-  MemoryFileServices memory = Workspace();
+  MemoryFileServices memory;
+  MakeWorkspace(memory);
   FaultyFileServices files(memory);
   files.Add({FileOp::ListSubfolders, "ws_objects", "Input/output error"});
   SourceListing listing = ListSources(files, "/w", {true, false});

@@ -42,6 +42,11 @@ class FaultyReportFile : public ReportFile {
 
 }  // namespace
 
+void FaultyFileServices::Record(FileOp op, const Path& path) {
+  std::lock_guard lock(calls_mutex_);
+  calls.emplace_back(op, path);
+}
+
 const Fault* FaultyFileServices::Find(FileOp op, const Path& path) const {
   std::string name = path.filename().string();
   for (const Fault& fault : faults_) {
@@ -54,13 +59,13 @@ const Fault* FaultyFileServices::Find(FileOp op, const Path& path) const {
 }
 
 bool FaultyFileServices::FolderExists(const Path& path) {
-  calls.emplace_back(FileOp::FolderExists, path);
+  Record(FileOp::FolderExists, path);
   if (Find(FileOp::FolderExists, path) != nullptr) return false;
   return inner_.FolderExists(path);
 }
 
 Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
-  calls.emplace_back(FileOp::ListMatchingNames, folder);
+  Record(FileOp::ListMatchingNames, folder);
   Listing listing = inner_.ListMatchingNames(folder, extension);
   if (const Fault* fault = Find(FileOp::ListMatchingNames, folder)) {
     listing.status = FileStatus::Failed(fault->reason);
@@ -78,7 +83,7 @@ Listing FaultyFileServices::ListSubfolders(const Path& folder) {
 }
 
 FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents) {
-  calls.emplace_back(FileOp::ReadWholeFile, path);
+  Record(FileOp::ReadWholeFile, path);
   if (before_read) before_read(path);
   const Fault* fault = Find(FileOp::ReadWholeFile, path);
   FileStatus status = inner_.ReadWholeFile(path, contents);
@@ -88,7 +93,7 @@ FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& cont
 }
 
 FileStatus FaultyFileServices::CreateFolder(const Path& path) {
-  calls.emplace_back(FileOp::CreateFolder, path);
+  Record(FileOp::CreateFolder, path);
   if (const Fault* fault = Find(FileOp::CreateFolder, path))
     return FileStatus::Failed(fault->reason);
   return inner_.CreateFolder(path);
@@ -96,7 +101,7 @@ FileStatus FaultyFileServices::CreateFolder(const Path& path) {
 
 FileStatus FaultyFileServices::CopyFile(const Path& source, const Path& destination,
                                         bool overwrite) {
-  calls.emplace_back(FileOp::CopyFile, source);
+  Record(FileOp::CopyFile, source);
   if (const Fault* fault = Find(FileOp::CopyFile, source)) return FileStatus::Failed(fault->reason);
   return inner_.CopyFile(source, destination, overwrite);
 }
@@ -111,7 +116,7 @@ FileStatus FaultyFileServices::WriteWholeFile(const Path& path, std::string_view
 
 std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
                                                                FileStatus& status) {
-  calls.emplace_back(FileOp::OpenReportFile, path);
+  Record(FileOp::OpenReportFile, path);
   if (const Fault* fault = Find(FileOp::OpenReportFile, path)) {
     status = FileStatus::Failed(fault->reason);
     return nullptr;
@@ -123,7 +128,7 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
 }
 
 FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {
-  calls.emplace_back(FileOp::RenameFile, to);
+  Record(FileOp::RenameFile, to);
   if (const Fault* fault = Find(FileOp::RenameFile, to)) return FileStatus::Failed(fault->reason);
   return inner_.RenameFile(from, to);
 }

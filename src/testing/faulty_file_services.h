@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,11 @@ class FaultyFileServices : public FileServices {
   explicit FaultyFileServices(FileServices& inner) : inner_(inner) {}
 
   void Add(Fault fault) { faults_.push_back(std::move(fault)); }
-  // Runs before the named file is read, as if another program acted between listing and reading.
+  // Runs before the named file is read, as if another program acted between
+  // listing and reading; on the thread that reads, several at once.
   std::function<void(const Path&)> before_read;
-  // Every call made, as operation and path, for tests that check what was (not) touched.
+  // Every call made, as operation and path, for tests that check what was (not)
+  // touched; read it once the run is over.
   std::vector<std::pair<FileOp, Path>> calls;
 
   bool FolderExists(const Path& path) override;
@@ -58,8 +61,11 @@ class FaultyFileServices : public FileServices {
   const Fault* Find(FileOp op, const Path& path) const;
 
  private:
+  void Record(FileOp op, const Path& path);
+
   FileServices& inner_;
   std::vector<Fault> faults_;
+  std::mutex calls_mutex_;  // a run's workers read files side by side
 };
 
 }  // namespace colvane

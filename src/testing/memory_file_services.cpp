@@ -33,13 +33,18 @@ FileStatus Missing() { return FileStatus::Failed("No such file or directory"); }
 }  // namespace
 
 std::string MemoryFileServices::Read(const Path& path) const {
+  std::lock_guard lock(mutex_);
   auto found = files.find(path);
   return found == files.end() ? std::string() : found->second;
 }
 
-bool MemoryFileServices::FolderExists(const Path& path) { return folders.count(path) != 0; }
+bool MemoryFileServices::FolderExists(const Path& path) {
+  std::lock_guard lock(mutex_);
+  return folders.count(path) != 0;
+}
 
 Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  std::lock_guard lock(mutex_);
   Listing listing;
   for (const auto& [path, bytes] : files) {
     const std::string name = path.filename().string();
@@ -64,6 +69,7 @@ Listing MemoryFileServices::ListSubfolders(const Path& folder) {
 }
 
 FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+  std::lock_guard lock(mutex_);
   auto found = files.find(path);
   if (found == files.end()) return Missing();
   contents.assign(found->second);
@@ -71,6 +77,7 @@ FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& cont
 }
 
 FileStatus MemoryFileServices::CreateFolder(const Path& path) {
+  std::lock_guard lock(mutex_);
   if (folders.count(path) != 0 || files.count(path) != 0) return FileStatus::Failed("File exists");
   if (folders.count(path.parent_path()) == 0) return Missing();
   folders.insert(path);
@@ -79,6 +86,7 @@ FileStatus MemoryFileServices::CreateFolder(const Path& path) {
 
 FileStatus MemoryFileServices::CopyFile(const Path& source, const Path& destination,
                                         bool overwrite) {
+  std::lock_guard lock(mutex_);
   auto found = files.find(source);
   if (found == files.end()) return Missing();
   if (folders.count(destination.parent_path()) == 0) return Missing();
@@ -96,6 +104,7 @@ FileStatus MemoryFileServices::WriteWholeFile(const Path& path, std::string_view
 
 std::unique_ptr<ReportFile> MemoryFileServices::OpenReportFile(const Path& path,
                                                                FileStatus& status) {
+  std::lock_guard lock(mutex_);
   if (folders.count(path.parent_path()) == 0) {
     status = Missing();
     return nullptr;
@@ -107,6 +116,7 @@ std::unique_ptr<ReportFile> MemoryFileServices::OpenReportFile(const Path& path,
 }
 
 FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
+  std::lock_guard lock(mutex_);
   auto found = files.find(from);
   if (found == files.end()) return Missing();
   std::string bytes = std::move(found->second);
@@ -115,6 +125,9 @@ FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
   return {};
 }
 
-void MemoryFileServices::RemoveFile(const Path& path) { files.erase(path); }
+void MemoryFileServices::RemoveFile(const Path& path) {
+  std::lock_guard lock(mutex_);
+  files.erase(path);
+}
 
 }  // namespace colvane

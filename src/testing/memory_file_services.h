@@ -1,8 +1,10 @@
 // File services over folders and files held in memory, so that the run's
-// logic is tested without a disk: listing, reading, copies and reports.
+// logic is tested without a disk: listing, reading, copies and reports. Every
+// call takes one lock, since a run's workers read while the run copies.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -31,6 +33,9 @@ class MemoryFileServices : public FileServices {
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
   void RemoveFile(const Path& path) override;
+
+ private:
+  mutable std::mutex mutex_;
 };
 
 }  // namespace colvane

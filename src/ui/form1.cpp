@@ -176,6 +176,7 @@ void Form1::StartFolderRun() {
       RunOptions options;
       options.folder = PathFromText(Text1->text().toLocal8Bit().toStdString());
       options.copy_failed = Check1->isChecked();
+      options.jobs = run_jobs_;
       StartRun(options, {files_, *view_});
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.

@@ -51,6 +51,9 @@ class Form1 : public QWidget {
   FormRunView& View() { return *view_; }
   void SetFolderChooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
   bool RunInProgress() const { return running_; }
+  // Files a run reads side by side (RunOptions::jobs): the machine's default,
+  // unless a test needs every read on the window's own thread.
+  void SetRunJobs(int jobs) { run_jobs_ = jobs; }
 
   // The controls, under the names the window's users and documents know them by.
   QLabel* Label1;
@@ -87,6 +90,7 @@ class Form1 : public QWidget {
   std::unique_ptr<FormRunView> view_;
   FolderChooser choose_folder_ = ChooseFolderWithDialog;
   bool running_ = false;
+  int run_jobs_ = 0;
 };
 
 inline constexpr const char* kVersionText = COLVANE_VERSION_TEXT;

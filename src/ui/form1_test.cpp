@@ -71,9 +71,12 @@ std::vector<Path> PathsIn(const QString& folder, int count) {
   return paths;
 }
 
+// The hooks of WatchedFiles look at the window while a file is read, which
+// only the window's own thread may do: these runs read one file after another.
 struct Window {
   WatchedFiles files;
   Form1 form{files};
+  Window() { form.SetRunJobs(1); }
 };
 
 QString ShownText(QWidget* widget) {

@@ -1,0 +1,36 @@
+// One listed source read through the file services and analysed: the part of
+// a run's work on a source that depends on nothing but the source itself.
+#pragma once
+
+#include <string>
+
+#include "analysis/source_analysis.h"
+#include "analysis/source_text.h"
+#include "platform/file_services.h"
+#include "run/library_sources.h"
+
+namespace colvane {
+
+// What a run takes, in its turn, for one listed source. The analysis holds
+// views into `text` and `report_name`, so an AnalysedSource stays where it was
+// filled: it is reused, never copied or moved.
+struct AnalysedSource {
+  Path path;                // where the source was read from
+  std::string report_name;  // its name as the reports and messages write it
+  FileStatus read;          // why it could not be read; ok when it was
+  SourceText text;          // its text; the buffers keep their room from source to source
+  SourceAnalysis analysis;  // meaningful only when `read` is ok
+  // A library: its DataWindows, which the run analyses in its turn; the text
+  // is then the room the library's bytes were read into.
+  bool is_library = false;
+  LibrarySources library;
+};
+
+// Reads the source `name` listed in `folder` and analyses it, overwriting
+// `result`. Touches nothing shared but the file services' reading, so that it
+// may run on any thread.
+// With `libraries`, a .pbl file is read and parsed as a library instead.
+void AnalyseListedSource(FileServices& files, const Path& folder, const Path& name,
+                         bool libraries, AnalysedSource& result);
+
+}  // namespace colvane

@@ -1,0 +1,86 @@
+// The run's read-ahead: worker threads read and analyse the listed sources
+// while the run takes the results one at a time, strictly in listing order.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "run/listed_source.h"
+
+namespace colvane {
+
+// How far the workers may read ahead of the source the run takes next. That
+// source is always read, whatever its size, so that the run goes on.
+struct ReadAhead {
+  int workers = 1;     // 1 or fewer: every source is produced on the taker's thread, in turn
+  size_t sources = 1;  // sources started and not yet taken, at most
+  size_t bytes = 0;    // room held by the slots' texts, at most, when a worker starts one more
+};
+
+// The read-ahead for `jobs` (0: the machine's hardware threads, at most 8)
+// over `count` sources: never more workers than sources, a few sources per
+// worker, and at most 32 MiB of text ahead of the run.
+ReadAhead RunReadAhead(int jobs, size_t count);
+
+class SourcePipeline {
+ public:
+  // Fills the slot with the source at `index` of the listing. Called from the
+  // workers, several at once, each on a slot of its own.
+  using Produce = std::function<void(size_t index, AnalysedSource& slot)>;
+
+  // Starts the workers on sources 0 to count - 1. When no thread can be
+  // started, the sources are produced on the taker's thread instead.
+  SourcePipeline(size_t count, ReadAhead limits, Produce produce);
+  // Stops the workers and waits for them.
+  ~SourcePipeline();
+  SourcePipeline(const SourcePipeline&) = delete;
+  SourcePipeline& operator=(const SourcePipeline&) = delete;
+
+  // The next source in listing order, once it has been produced; valid until
+  // the next call. Rethrows what its production threw. Call at most `count` times.
+  AnalysedSource& Next();
+
+  // Lets each worker finish the source it is at, then waits for them; the
+  // sources not taken are dropped. Next must not be called after it.
+  void Stop();
+
+  // Workers started; 0 when every source is produced on the taker's thread.
+  size_t Workers() const { return workers_.size(); }
+
+ private:
+  struct Slot {
+    AnalysedSource source;
+    bool ready = false;  // produced and not yet taken
+    std::exception_ptr failure;
+    size_t bytes = 0;  // the room its text holds, as counted in held_
+  };
+
+  void Work();
+  bool MayStartNext() const;
+  bool TakerMayGo() const;
+  void ReleaseTaken();
+
+  const size_t count_;
+  const ReadAhead limits_;
+  const Produce produce_;
+  std::vector<Slot> slots_;  // source i goes to slot i % size, never moved
+
+  std::mutex mutex_;
+  std::condition_variable may_start_;  // workers wait here
+  std::condition_variable produced_;   // the taker waits here
+  size_t next_start_ = 0;              // next source a worker starts
+  size_t taken_ = 0;                   // sources the run has taken and given back
+  bool holding_ = false;               // the run holds source taken_
+  size_t held_ = 0;                    // bytes of room in all slots
+  bool stop_ = false;
+  size_t waiting_workers_ = 0;
+  bool taker_waiting_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace colvane

@@ -1,0 +1,129 @@
+#include "run/source_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace colvane {
+namespace {
+
+// Counts the sources started and taken, to see how far the workers got ahead.
+struct AheadCounter {
+  std::atomic<size_t> started{0};
+  std::atomic<size_t> taken{0};
+  std::atomic<size_t> most_ahead{0};  // most sources started and not yet taken at once
+
+  void Start() {
+    const size_t ahead = ++started - taken;
+    size_t seen = most_ahead;
+    while (ahead > seen && !most_ahead.compare_exchange_weak(seen, ahead)) {
+    }
+  }
+};
+
+ReadAhead Limits(int workers, size_t sources, size_t bytes) {
+  ReadAhead limits;
+  limits.workers = workers;
+  limits.sources = sources;
+  limits.bytes = bytes;
+  return limits;
+}
+
+TEST(SourcePipeline, SourcesFinishedOutOfOrderAreTakenInOrder) {
+  constexpr size_t kCount = 200;
+  for (int workers : {1, 2, 8}) {
+    SCOPED_TRACE(workers);
+    SourcePipeline pipeline(kCount, Limits(workers, 4 * workers, 1 << 20),
+                            [](size_t index, AnalysedSource& slot) {
+                              // Every third source takes longer, so that later ones finish first.
+                              if (index % 3 == 0) {
+                                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                              }
+                              slot.report_name = std::to_string(index);
+                              slot.text.buffer.assign(index % 50, 'x');
+                            });
+    EXPECT_EQ(pipeline.Workers(), workers == 1 ? 0u : static_cast<size_t>(workers));
+    for (size_t index = 0; index < kCount; ++index) {
+      const AnalysedSource& source = pipeline.Next();
+      ASSERT_EQ(source.report_name, std::to_string(index));
+      ASSERT_EQ(source.text.buffer.size(), index % 50);
+    }
+  }
+}
+
+TEST(SourcePipeline, WorkersStayWithinTheSlotsAndTheBytes) {
+  constexpr size_t kFileBytes = 1000;
+  struct Case {
+    size_t slots;
+    size_t bytes;
+    size_t most_ahead;  // the run's next source, the budget's files, and one being read per worker
+  };
+  for (const Case& c : {Case{16, 100 * kFileBytes, 16}, Case{16, 4 * kFileBytes, 1 + 4 + 4},
+                        Case{16, 0, 1}, Case{1, 100 * kFileBytes, 1}}) {
+    SCOPED_TRACE(std::to_string(c.slots) + " slots, " + std::to_string(c.bytes) + " bytes");
+    AheadCounter counter;
+    SourcePipeline pipeline(300, Limits(4, c.slots, c.bytes),
+                            [&counter](size_t, AnalysedSource& slot) {
+                              counter.Start();
+                              slot.text.buffer.assign(kFileBytes, 'x');
+                            });
+    for (size_t index = 0; index < 300; ++index) {
+      pipeline.Next();
+      // A slow run, so that the workers fill whatever room they are given.
+      if (index % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      ++counter.taken;
+    }
+    EXPECT_LE(counter.most_ahead, c.most_ahead);
+    if (c.bytes > 0 && c.slots > 1) {
+      EXPECT_GE(counter.most_ahead, 2u) << "the workers never read ahead";
+    }
+  }
+}
+
+TEST(SourcePipeline, AFailureReachesTheRunInItsTurn) {
+  for (int workers : {1, 4}) {
+    SourcePipeline pipeline(50, Limits(workers, 8, 1 << 20),
+                            [](size_t index, AnalysedSource& slot) {
+                              if (index == 5) throw std::runtime_error("no memory for source 5");
+                              slot.report_name = std::to_string(index);
+                            });
+    for (size_t index = 0; index < 5; ++index)
+      EXPECT_EQ(pipeline.Next().report_name, std::to_string(index));
+    try {
+      pipeline.Next();
+      ADD_FAILURE() << "source 5 did not fail";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_STREQ(failure.what(), "no memory for source 5");
+    }
+  }
+}
+
+TEST(SourcePipeline, StopEndsTheWorkersWithoutReadingTheRest) {
+  std::atomic<size_t> produced{0};
+  SourcePipeline pipeline(100'000, Limits(4, 16, 1 << 20),
+                          [&produced](size_t, AnalysedSource&) { ++produced; });
+  for (int i = 0; i < 3; ++i) pipeline.Next();
+  pipeline.Stop();
+  const size_t at_stop = produced;
+  EXPECT_LE(at_stop, 3u + 16u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(produced, at_stop) << "a worker went on after Stop";
+}
+
+TEST(SourcePipeline, ReadAheadFollowsTheJobsAndTheFolder) {
+  const ReadAhead chosen = RunReadAhead(0, 1000);
+  EXPECT_GE(chosen.workers, 1);
+  EXPECT_LE(chosen.workers, 8);
+  EXPECT_EQ(RunReadAhead(1, 1000).workers, 1);
+  EXPECT_EQ(RunReadAhead(16, 1000).workers, 16);
+  EXPECT_EQ(RunReadAhead(8, 3).workers, 3) << "never more workers than files";
+  EXPECT_EQ(RunReadAhead(8, 3).sources, 12u);
+  EXPECT_EQ(RunReadAhead(8, 0).workers, 1);
+}
+
+}  // namespace
+}  // namespace colvane

@@ -18,11 +18,35 @@ std::string_view DataWindowName(std::string_view file_name, std::string_view hea
   return SubText(file_name, 1, std::max<TextPos>(0, TextLength(file_name) - 4));
 }
 
+namespace {
+
+// Position of the first `word` of the body that is not on an export directive
+// line (one whose first character other than blanks and TABs is "$"), or 0.
+// A comment line such as "$PBExportComments$by dbname of the table" must not
+// decide the file's kind; the table-block reader skips those lines, too.
+TextPos FindOutsideDirectives(std::string_view body, std::string_view word) {
+  TextPos from = 1;
+  for (;;) {
+    const TextPos at = FindFrom(from, body, word, IgnoreCase);
+    if (at == 0) return 0;
+    const size_t hit = static_cast<size_t>(at - 1);
+    const size_t line_end = body.find_last_of("\r\n", hit);
+    const size_t line_start = line_end == std::string_view::npos ? 0 : line_end + 1;
+    const size_t first = body.find_first_not_of(" \t", line_start);
+    if (body[first] != '$') return at;
+    const size_t next_line = body.find_first_of("\r\n", hit);
+    if (next_line == std::string_view::npos) return 0;
+    from = static_cast<TextPos>(next_line) + 2;
+  }
+}
+
+}  // namespace
+
 SourceKind ClassifySource(const SourceText& source) {
   const std::string_view body = source.body;
-  const TextPos table = FindFrom(1, body, "table", IgnoreCase);
+  const TextPos table = FindOutsideDirectives(body, "table");
   if (table == 0) return KindNone;
-  const TextPos dbname = FindFrom(1, body, "dbname", IgnoreCase);
+  const TextPos dbname = FindOutsideDirectives(body, "dbname");
   return dbname != 0 && table < dbname ? KindTable : KindNone;
 }
 

@@ -227,6 +227,18 @@ std::vector<BadInput> Cases() {
        .seen = 1,
        // Only the outermost entry stands at the block's own level.
        .listed = std::vector<Listed>{{"nest.srd", "d_nest", {"c0"}}}},
+      // A comment that mentions "dbname" ahead of "table" hides nothing.
+      {.name = "CommentNamesDbnameBeforeTable",
+       .make =
+           [](const TestFolder& folder) {
+             folder.Write("d_lookup.srd",
+                          Header("d_lookup") +
+                              "$PBExportComments$Lookup by dbname of the customer table\r\n"
+                              "release 10;\r\ntable(" +
+                              Column("cust_id") + "\r\n retrieve=\"SELECT cust_id FROM c\" )\r\n");
+           },
+       .seen = 1,
+       .listed = std::vector<Listed>{{"d_lookup.srd", "d_lookup", {"cust_id"}}}},
       {.name = "FolderNamedLikeASource",
        .make =
            [](const TestFolder& folder) {

@@ -3,12 +3,22 @@
 
 namespace colvane {
 
+void AppendField(std::string& report, std::string_view text) {
+  const size_t start = report.size();
+  report += text;
+  // Names without TAB, CR or LF, all of them in practice, are appended as they are.
+  for (size_t at = report.find_first_of("\t\r\n", start); at != std::string::npos;
+       at = report.find_first_of("\t\r\n", at + 1)) {
+    report[at] = '?';
+  }
+}
+
 void AppendColumnBlock(std::string& ex_cols, std::string_view datawindow,
                        const std::vector<std::string_view>& columns) {
-  ex_cols += datawindow;
+  AppendField(ex_cols, datawindow);
   ex_cols += "\r\n\t";
   for (std::string_view column : columns) {
-    ex_cols += column;
+    AppendField(ex_cols, column);
     ex_cols += "\r\n\t";
   }
   ex_cols += "\r\n";
@@ -16,9 +26,9 @@ void AppendColumnBlock(std::string& ex_cols, std::string_view datawindow,
 
 void AppendProcessedLine(std::string& processed, std::string_view file,
                          std::string_view datawindow) {
-  processed += file;
+  AppendField(processed, file);
   processed += '\t';
-  processed += datawindow;
+  AppendField(processed, datawindow);
   processed += "\r\n";
 }
 

@@ -6,8 +6,10 @@ namespace colvane {
 CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
                             const Path& name) {
   if (!folder.made) {
-    if (!files.FolderExists(folder.path)) {
-      if (FileStatus made = files.CreateFolder(folder.path); !made.ok()) {
+    if (!files.CheckFolder(folder.path).ok()) {
+      // Another run in the same folder may make it meanwhile: theirs will do.
+      if (FileStatus made = files.CreateFolder(folder.path);
+          !made.ok() && !files.CheckFolder(folder.path).ok()) {
         return {false, "the folder could not be made (" + made.error + ")"};
       }
     }

@@ -71,6 +71,7 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
         ++totals.copied;
         line += ", copied to Error_files";
       } else {
+        ++totals.not_copied;
         step.services.view.ShowWarning("Could not copy " + NameText(path) + " into " +
                                        NameText(step.error_folder.path) + ": " + copy.reason);
       }
@@ -96,8 +97,10 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   RunResult result;
   result.times.start = std::chrono::system_clock::now();
   const Path& folder = options.folder;
-  if (!services.files.FolderExists(folder)) {
-    services.view.ShowError(" The folder " + NameText(folder) + " does not exist");
+  if (const FileStatus checked = services.files.CheckFolder(folder); !checked.ok()) {
+    services.view.ShowError(
+        checked.not_found ? " The folder " + NameText(folder) + " does not exist"
+                          : "Could not open the folder " + NameText(folder) + ": " + checked.error);
     return result;
   }
   const RunClock clock;
@@ -128,7 +131,7 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     const Path path = folder / name;
     const std::string report_name = NameText(name);
 
-    const FileStatus read = ReadSource(services.files, path, source);
+    const FileStatus read = ReadSource(services.files, path, source, options.largest_source);
     if (read.ok()) AnalyseSource(report_name, source, analysis);
 
     services.view.ShowFileCount(totals.seen);
@@ -147,7 +150,12 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   }
   result.times.end = std::chrono::system_clock::now();
 
-  ReportsResult written = WriteReports(services.files, folder, reports, result.times);
+  ReportsResult written = WriteReports(services.files, folder, reports, result.times,
+                                       [&services] { return services.view.StopRequested(); });
+  if (written.stopped) {
+    result.outcome = RunOutcome::Stopped;
+    return result;
+  }
   if (!written.ok) {
     services.view.ShowError(written.message);
     result.outcome = RunOutcome::ReportsFailed;

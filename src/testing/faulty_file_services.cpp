@@ -1,6 +1,8 @@
 // Fault injection for the file services; used by tests only.
 #include "testing/faulty_file_services.h"
 
+#include <new>
+
 namespace colvane {
 namespace {
 
@@ -53,10 +55,12 @@ const Fault* FaultyFileServices::Find(FileOp op, const Path& path) const {
   return nullptr;
 }
 
-bool FaultyFileServices::FolderExists(const Path& path) {
-  calls.emplace_back(FileOp::FolderExists, path);
-  if (Find(FileOp::FolderExists, path) != nullptr) return false;
-  return inner_.FolderExists(path);
+FileStatus FaultyFileServices::CheckFolder(const Path& path) {
+  calls.emplace_back(FileOp::CheckFolder, path);
+  if (const Fault* fault = Find(FileOp::CheckFolder, path)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.CheckFolder(path);
 }
 
 Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
@@ -68,11 +72,13 @@ Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_vi
   return listing;
 }
 
-FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents,
+                                             std::uint64_t largest) {
   calls.emplace_back(FileOp::ReadWholeFile, path);
   if (before_read) before_read(path);
   const Fault* fault = Find(FileOp::ReadWholeFile, path);
-  FileStatus status = inner_.ReadWholeFile(path, contents);
+  if (fault != nullptr && fault->out_of_memory) throw std::bad_alloc();
+  FileStatus status = inner_.ReadWholeFile(path, contents, largest);
   if (fault == nullptr) return status;
   if (contents.size() > fault->after_bytes) contents.resize(fault->after_bytes);
   return FileStatus::Failed(fault->reason);
@@ -107,8 +113,17 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
 
 FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {
   calls.emplace_back(FileOp::RenameFile, to);
+  if (before_rename) before_rename(from, to);
   if (const Fault* fault = Find(FileOp::RenameFile, to)) return FileStatus::Failed(fault->reason);
   return inner_.RenameFile(from, to);
+}
+
+FileStatus FaultyFileServices::LinkFile(const Path& existing, const Path& link) {
+  calls.emplace_back(FileOp::LinkFile, existing);
+  if (const Fault* fault = Find(FileOp::LinkFile, existing)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.LinkFile(existing, link);
 }
 
 void FaultyFileServices::RemoveFile(const Path& path) { inner_.RemoveFile(path); }

@@ -12,7 +12,7 @@
 namespace colvane {
 
 enum class FileOp {
-  FolderExists,
+  CheckFolder,
   ListMatchingNames,
   ReadWholeFile,
   CreateFolder,
@@ -21,6 +21,7 @@ enum class FileOp {
   WriteReportLine,
   CloseReportFile,
   RenameFile,
+  LinkFile,
 };
 
 struct Fault {
@@ -30,6 +31,8 @@ struct Fault {
   std::string reason = "injected failure";
   // ReadWholeFile: bytes delivered before the failure. WriteReportLine: bytes written before it.
   size_t after_bytes = 0;
+  // ReadWholeFile: the read's allocation fails (std::bad_alloc) instead.
+  bool out_of_memory = false;
 };
 
 class FaultyFileServices : public FileServices {
@@ -39,16 +42,19 @@ class FaultyFileServices : public FileServices {
   void Add(Fault fault) { faults_.push_back(std::move(fault)); }
   // Runs before the named file is read, as if another program acted between listing and reading.
   std::function<void(const Path&)> before_read;
+  // Runs before a file is renamed, with the rename's source and target.
+  std::function<void(const Path&, const Path&)> before_rename;
   // Every call made, as operation and path, for tests that check what was (not) touched.
   std::vector<std::pair<FileOp, Path>> calls;
 
-  bool FolderExists(const Path& path) override;
+  FileStatus CheckFolder(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
-  FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
+  FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
 
   const Fault* Find(FileOp op, const Path& path) const;

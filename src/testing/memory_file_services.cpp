@@ -28,7 +28,7 @@ class MemoryReportFile : public ReportFile {
   std::string& file_;
 };
 
-FileStatus Missing() { return FileStatus::Failed("No such file or directory"); }
+FileStatus Missing() { return FileStatus::NotFound("No such file or directory"); }
 
 }  // namespace
 
@@ -37,7 +37,11 @@ std::string MemoryFileServices::Read(const Path& path) const {
   return found == files.end() ? std::string() : found->second;
 }
 
-bool MemoryFileServices::FolderExists(const Path& path) { return folders.count(path) != 0; }
+FileStatus MemoryFileServices::CheckFolder(const Path& path) {
+  if (folders.count(path) != 0) return {};
+  if (files.count(path) != 0) return FileStatus::Failed("Not a directory");
+  return Missing();
+}
 
 Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
   Listing listing;
@@ -52,9 +56,11 @@ Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_vi
   return listing;
 }
 
-FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents,
+                                             std::uint64_t largest) {
   auto found = files.find(path);
   if (found == files.end()) return Missing();
+  if (found->second.size() > largest) return FileStatus::Failed("larger than the limit");
   contents.assign(found->second);
   return {};
 }
@@ -82,10 +88,12 @@ std::unique_ptr<ReportFile> MemoryFileServices::OpenReportFile(const Path& path,
     status = Missing();
     return nullptr;
   }
+  if (files.count(path) != 0) {
+    status = FileStatus::Failed("File exists");
+    return nullptr;
+  }
   status = {};
-  std::string& file = files[path];
-  file.clear();
-  return std::make_unique<MemoryReportFile>(file);
+  return std::make_unique<MemoryReportFile>(files[path]);
 }
 
 FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
@@ -94,6 +102,15 @@ FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
   std::string bytes = std::move(found->second);
   files.erase(found);
   files[to] = std::move(bytes);
+  return {};
+}
+
+FileStatus MemoryFileServices::LinkFile(const Path& existing, const Path& link) {
+  auto found = files.find(existing);
+  if (found == files.end()) return Missing();
+  if (files.count(link) != 0) return FileStatus::Failed("File exists");
+  // Neither name is written again while both exist: a copy behaves as a link.
+  files[link] = found->second;
   return {};
 }
 

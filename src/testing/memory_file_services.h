@@ -21,13 +21,14 @@ class MemoryFileServices : public FileServices {
   // The bytes of a file; empty when there is none.
   std::string Read(const Path& path) const;
 
-  bool FolderExists(const Path& path) override;
+  FileStatus CheckFolder(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
-  FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
+  FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
 };
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <thread>
 #endif
@@ -257,6 +258,19 @@ TEST(ColvaneCli, SignalsStopTheRunAndLeaveTheEarlierReports) {
     }
     EXPECT_GT(stopped, 0) << "signal " << signal << " never stopped a run";
   }
+
+  // Started with SIGHUP ignored (as nohup starts a program), the run keeps
+  // ignoring it.
+  reset();
+  std::signal(SIGHUP, SIG_IGN);
+  const pid_t pid = spawn();
+  std::signal(SIGHUP, SIG_DFL);
+  while (!Catches(pid, SIGINT) && waitpid(pid, nullptr, WNOHANG) == 0) std::this_thread::yield();
+  for (int i = 0; i < 20 && kill(pid, SIGHUP) == 0; ++i) {
+    std::this_thread::sleep_for(whole_run / 20);
+  }
+  EXPECT_EQ(wait_status(pid), 0);
+  EXPECT_EQ(folder.Read("ex_cols.txt"), new_cols);
   posix_spawn_file_actions_destroy(&actions);
 }
 #endif

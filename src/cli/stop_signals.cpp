@@ -50,7 +50,13 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // Reads and writes under way go on; the run looks at the flag between steps.
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored on entry (nohup, a background job of a script) stays
+    // ignored, as the caller asked.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 #endif
 }
 

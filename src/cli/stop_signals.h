@@ -5,7 +5,8 @@
 namespace colvane {
 
 // From now on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and
-// the console window's closing) only record that a stop was asked for.
+// the console window's closing) only record that a stop was asked for. A
+// signal that was ignored when the program started stays ignored.
 void CatchStopSignals();
 
 // The signal that asked for a stop (SIGINT 2, SIGHUP 1, SIGTERM 15; on

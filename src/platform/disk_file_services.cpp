@@ -110,13 +110,6 @@ int OpenSource(const Path& path) { return ::open(path.c_str(), O_RDONLY | O_NONB
 int CreateNewFile(const Path& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
-
-// Puts the folder's entries (a rename, a new file) on the disk. Some file
-// systems cannot flush a folder; the rename has happened all the same.
-void FlushFolder(const Path& folder) {
-  OwnedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.ok()) (void)::fsync(fd.fd);
-}
 #endif
 
 // A size that no read can take: the run goes on without the file.
@@ -368,6 +361,7 @@ FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destinatio
   if (FileStatus copied = CopyIntoNewFile(source, temporary); !copied.ok()) return copied;
   FileStatus renamed = RenameFile(temporary, destination);
   if (!renamed.ok()) RemoveFile(temporary);
+  if (renamed.ok()) FlushFolder(destination.parent_path());
   return renamed;
 }
 
@@ -420,8 +414,17 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
     (void)::chmod(from.c_str(), replaced.st_mode & 0777);
   }
   if (::rename(from.c_str(), to.c_str()) != 0) return ErrnoStatus(errno);
-  FlushFolder(to.parent_path());
   return {};
+#endif
+}
+
+void DiskFileServices::FlushFolder(const Path& folder) {
+#ifdef _WIN32
+  // MoveFileExW with MOVEFILE_WRITE_THROUGH has put the names on the disk.
+  (void)folder;
+#else
+  OwnedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.ok()) (void)::fsync(fd.fd);
 #endif
 }
 

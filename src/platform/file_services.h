@@ -78,8 +78,12 @@ class FileServices {
 
   // Renames `from` over `to`, replacing `to` (a link named `to` is replaced,
   // not followed); the file takes the permission bits of an ordinary file it
-  // replaces. The new name is on the disk when this returns.
+  // replaces. FlushFolder puts the new name on the disk.
   virtual FileStatus RenameFile(const Path& from, const Path& to) = 0;
+
+  // Puts the folder's entries (renames, new files) on the disk, where the
+  // system needs to be told; best effort, as some file systems cannot.
+  virtual void FlushFolder(const Path& folder) = 0;
 
   // Gives the file `existing` the second name `link` (a hard link; a symbolic
   // link named `existing` is linked itself, not followed). Fails with

@@ -109,6 +109,8 @@ ReportsResult WriteReports(FileServices& files, const Path& folder, const Report
     return failure;
   }
   temporaries.Drop(processed_temp);
+  // Once, after both renames: the time between them stays as short as it can.
+  files.FlushFolder(folder);
   return {};
 }
 

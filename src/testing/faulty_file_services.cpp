@@ -126,6 +126,8 @@ FileStatus FaultyFileServices::LinkFile(const Path& existing, const Path& link) 
   return inner_.LinkFile(existing, link);
 }
 
+void FaultyFileServices::FlushFolder(const Path& folder) { inner_.FlushFolder(folder); }
+
 void FaultyFileServices::RemoveFile(const Path& path) { inner_.RemoveFile(path); }
 
 }  // namespace colvane

@@ -54,6 +54,7 @@ class FaultyFileServices : public FileServices {
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
+  void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
 

@@ -114,6 +114,8 @@ FileStatus MemoryFileServices::LinkFile(const Path& existing, const Path& link) 
   return {};
 }
 
+void MemoryFileServices::FlushFolder(const Path& folder) { (void)folder; }
+
 void MemoryFileServices::RemoveFile(const Path& path) { files.erase(path); }
 
 }  // namespace colvane

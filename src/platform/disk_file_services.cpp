@@ -402,11 +402,20 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
 FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
 #ifdef _WIN32
   // A plain rename refuses an existing target on Windows; this replaces it, and
-  // returns only once the new name is on the disk.
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return LastWindowsError();
+  // returns only once the new name is on the disk. A file that another
+  // program (a second run, a virus scanner) has open for a moment cannot be
+  // replaced: a few tries let that moment pass; a file held open stays a failure.
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 10) {
+      SetLastError(error);
+      return LastWindowsError();
+    }
+    Sleep(20);
   }
-  return {};
 #else
   // A report someone made read-only stays read-only when it is replaced.
   struct stat replaced {};
@@ -430,6 +439,13 @@ void DiskFileServices::FlushFolder(const Path& folder) {
 
 FileStatus DiskFileServices::LinkFile(const Path& existing, const Path& link) {
 #ifdef _WIN32
+  // A file another program holds open without sharing its deletion can be
+  // neither replaced nor have a second name removed again: no second name then.
+  OwnedHandle probe(CreateFileW(existing.c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!probe.ok()) return LastWindowsError();
+  CloseHandle(probe.Release());
   if (!CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) return LastWindowsError();
 #else
   if (::link(existing.c_str(), link.c_str()) != 0) return ErrnoStatus(errno);

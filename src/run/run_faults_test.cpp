@@ -120,8 +120,8 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
         << view.infos[0].first;
   } else {
     std::string reason = c.failed_reason;
-    if (size_t at = reason.find("FOLDER"); at != std::string::npos) {
-      reason.replace(at, 6, folder.text());
+    if (size_t at = reason.find("EX_COLS"); at != std::string::npos) {
+      reason.replace(at, 7, (folder.path() / kExColsName).string());
     }
     EXPECT_EQ(view.errors,
               std::vector<std::string>{"Could not write " +
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {FileOp::RenameFile, "FilesProcessed.txt", "Device or resource busy"}},
                   .outcome = RunOutcome::ReportsFailed,
                   .failed_report = "FilesProcessed.txt",
-                  .failed_reason = "Device or resource busy; FOLDER/ex_cols.txt is this run's "
+                  .failed_reason = "Device or resource busy; EX_COLS is this run's "
                                    "(Operation not permitted)",
                   .reports = Reports::NewExColsEarlierProcessed}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

@@ -69,7 +69,7 @@ TEST(DiskFileServices, ReadsWholeFilesAndRefusesWhatIsNotARegularFile) {
 // was opened. Here it grows by holes, far faster than any read can follow.
 TEST(DiskFileServices, AGrowingFileIsReadUpToItsSizeAtTheOpen) {
   TestFolder folder;
-  const std::string start(1 << 20, 's');
+  const std::string start(16 << 20, 's');
   const Path path = folder.Write("growing.srd", start);
   std::atomic<bool> reading{false};
   std::atomic<bool> done{false};

@@ -30,9 +30,10 @@ TextPos FindOutsideDirectives(std::string_view body, std::string_view word) {
     const TextPos at = FindFrom(from, body, word, IgnoreCase);
     if (at == 0) return 0;
     const size_t hit = static_cast<size_t>(at - 1);
-    const size_t line_end = body.find_last_of("\r\n", hit);
-    const size_t line_start = line_end == std::string_view::npos ? 0 : line_end + 1;
-    const size_t first = body.find_first_not_of(" \t", line_start);
+    size_t first = hit;  // the line's first character other than blanks and TABs
+    for (size_t i = hit; i > 0 && body[i - 1] != '\r' && body[i - 1] != '\n'; --i) {
+      if (body[i - 1] != ' ' && body[i - 1] != '\t') first = i - 1;
+    }
     if (body[first] != '$') return at;
     const size_t next_line = body.find_first_of("\r\n", hit);
     if (next_line == std::string_view::npos) return 0;

@@ -6,10 +6,11 @@ namespace colvane {
 void AppendField(std::string& report, std::string_view text) {
   const size_t start = report.size();
   report += text;
-  // Names without TAB, CR or LF, all of them in practice, are appended as they are.
-  for (size_t at = report.find_first_of("\t\r\n", start); at != std::string::npos;
-       at = report.find_first_of("\t\r\n", at + 1)) {
-    report[at] = '?';
+  // A plain loop: find_first_of would search the three characters anew for
+  // every byte, and this runs over every name of a run.
+  for (size_t at = start; at < report.size(); ++at) {
+    const char c = report[at];
+    if (c == '\t' || c == '\r' || c == '\n') report[at] = '?';
   }
 }
 

@@ -113,7 +113,6 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
 
 FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {
   calls.emplace_back(FileOp::RenameFile, to);
-  if (before_rename) before_rename(from, to);
   if (const Fault* fault = Find(FileOp::RenameFile, to)) return FileStatus::Failed(fault->reason);
   return inner_.RenameFile(from, to);
 }

@@ -42,8 +42,6 @@ class FaultyFileServices : public FileServices {
   void Add(Fault fault) { faults_.push_back(std::move(fault)); }
   // Runs before the named file is read, as if another program acted between listing and reading.
   std::function<void(const Path&)> before_read;
-  // Runs before a file is renamed, with the rename's source and target.
-  std::function<void(const Path&, const Path&)> before_rename;
   // Every call made, as operation and path, for tests that check what was (not) touched.
   std::vector<std::pair<FileOp, Path>> calls;
 

@@ -16,6 +16,7 @@
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
 #include "run/reports.h"
+#include "run/run_options.h"
 #include "run/source_reading.h"
 #include "testing/corpus_location.h"
 
@@ -51,7 +52,7 @@ const Corpus& LoadedCorpus() {
     for (const fs::path& path : paths) {
       auto file = std::make_unique<CorpusFile>();
       file->name = path.filename().string();
-      if (!ReadSource(disk, path, file->source).ok()) continue;
+      if (!ReadSource(disk, path, file->source, kLargestSource).ok()) continue;
       loaded.bytes += static_cast<std::int64_t>(file->source.buffer.size());
       loaded.files.push_back(std::move(file));
     }

@@ -1,16 +1,22 @@
-// libFuzzer entry: one input is the whole content of one .srd file. It goes
-// the way a listed file goes in a run (decoded, split into header line and
-// body, then AnalyseSource) and checks what must hold for any bytes: a
-// reported name is never empty, never holds TAB, CR or LF (either would break
-// the layout of ex_cols.txt) and lies inside the text it was read from.
+// libFuzzer entry: one input is the whole content of one .srd file, and its
+// first bytes are also its file name. It goes the way a listed file goes in a
+// run (decoded, split into header line and body, AnalyseSource, then the
+// report texts) and checks what must hold for any bytes: a reported name is
+// never empty, never holds TAB, CR or LF and lies inside the text it was read
+// from; and the report texts keep their layout whatever the names hold
+// (every line ends in CR LF, no lone CR or LF, every FilesProcessed.txt file
+// line has exactly one TAB, every ex_cols.txt line one TAB at its start or none).
 // Crashes, sanitizer findings and inputs that take too long are libFuzzer's to catch.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
+#include "run/reports.h"
 
 namespace {
 
@@ -20,6 +26,35 @@ namespace {
   std::abort();
 }
 
+// Calls `line` with each line of the text, without its CR LF; fails on a CR
+// or LF outside a CR LF pair and on a text that does not end in CR LF.
+template <typename LineCheck>
+void ForEachLine(std::string_view text, const char* report, LineCheck line) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) Fail("a line without CR LF in", report);
+    if (text[end] != '\r' || end + 1 >= text.size() || text[end + 1] != '\n') {
+      Fail("a lone CR or LF in", report);
+    }
+    line(text.substr(start, end - start));
+    start = end + 2;
+  }
+}
+
+void CheckReportLayout(const colvane::ReportTexts& reports) {
+  ForEachLine(reports.processed, "FilesProcessed.txt", [](std::string_view line) {
+    if (std::count(line.begin(), line.end(), '\t') != 1) Fail("not one TAB in the line", line);
+  });
+  ForEachLine(reports.ex_cols, "ex_cols.txt", [](std::string_view line) {
+    const auto tabs = std::count(line.begin(), line.end(), '\t');
+    if (tabs > 1 || (tabs == 1 && line.front() != '\t')) Fail("a TAB inside the line", line);
+  });
+  colvane::RunTimes times;
+  ForEachLine(colvane::FilesProcessedText(reports, times), "FilesProcessed.txt",
+              [](std::string_view) {});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -27,9 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   source.buffer.assign(reinterpret_cast<const char*>(data), size);
   colvane::DecodeSourceText(source);
 
-  constexpr std::string_view kFileName = "fuzz.srd";
+  // On Linux a file name may hold any byte but "/" and NUL.
+  std::string file_name(reinterpret_cast<const char*>(data), std::min<size_t>(size, 12));
+  std::replace(file_name.begin(), file_name.end(), '/', '_');
+  std::replace(file_name.begin(), file_name.end(), '\0', '_');
+  file_name += ".srd";
   colvane::SourceAnalysis analysis;
-  colvane::AnalyseSource(kFileName, source, analysis);
+  colvane::AnalyseSource(file_name, source, analysis);
 
   const bool listed = analysis.outcome == colvane::SourceOutcome::Listed;
   if (!listed && !analysis.column_names.empty()) {
@@ -45,8 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
   }
   const std::string_view dw = analysis.datawindow_name;
+  const std::string_view file = file_name;
   const bool in_text = dw.data() >= text_begin && dw.data() + dw.size() <= text_end;
-  const bool in_name = dw.data() >= kFileName.data() && dw.data() + dw.size() <= kFileName.end();
+  const bool in_name = dw.data() >= file.data() && dw.data() + dw.size() <= file.end();
   if (!dw.empty() && !in_text && !in_name) Fail("DataWindow name outside text and file name", dw);
+
+  // Whatever the outcome, the names as a listed file would put them into the reports.
+  colvane::ReportTexts reports;
+  colvane::AddListedSource(reports, file_name, dw, analysis.column_names);
+  CheckReportLayout(reports);
   return 0;
 }

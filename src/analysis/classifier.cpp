@@ -19,6 +19,22 @@ std::string_view DataWindowName(std::string_view file_name, std::string_view hea
   return SubText(file_name, 1, std::max<TextPos>(0, TextLength(file_name) - 4));
 }
 
+namespace {
+
+// Whether `at` lies on an export directive line (one whose first character
+// other than blanks and TABs is "$"). A comment line such as
+// "$PBExportComments$by dbname of the table" must not decide the file's kind;
+// the table-block reader skips those lines, too.
+bool OnDirectiveLine(std::string_view body, size_t at) {
+  size_t first = at;  // the line's first character other than blanks and TABs
+  for (size_t i = at; i > 0 && body[i - 1] != '\r' && body[i - 1] != '\n'; --i) {
+    if (body[i - 1] != ' ' && body[i - 1] != '\t') first = i - 1;
+  }
+  return body[first] == '$';
+}
+
+}  // namespace
+
 SourceKind ClassifySource(const SourceText& source) {
   // Both words hold a "b": one pass over the b's of the body, in either case,
   // finds the first of each, where a search for each word would read the
@@ -49,8 +65,8 @@ SourceKind ClassifySource(const SourceText& source) {
     const size_t hit = std::min(lower, upper);
     if (hit == end) return KindNone;
     if (!table && hit >= 2 && word_at(hit - 2, "table")) {
-      table = true;
-    } else if (hit >= 1 && word_at(hit - 1, "dbname")) {
+      table = !OnDirectiveLine(body, hit - 2);
+    } else if (hit >= 1 && word_at(hit - 1, "dbname") && !OnDirectiveLine(body, hit - 1)) {
       return table ? KindTable : KindNone;
     }
     if (lower == hit) {

@@ -21,7 +21,9 @@ enum SourceKind : std::int16_t {
 std::string_view DataWindowName(std::string_view file_name, std::string_view header);
 
 // KindTable when the first "table" of the body stands ahead of its first
-// "dbname"; KindNone otherwise, and for an empty file.
+// "dbname", neither counted on export directive lines (lines whose first
+// character other than blanks and TABs is "$"); KindNone otherwise, and for
+// an empty file.
 SourceKind ClassifySource(const SourceText& source);
 
 }  // namespace colvane

@@ -64,7 +64,17 @@ TEST(ClassifySource, Kinds) {
       {"TaBlE(column=(name=a DbName=\"t.a\" ))", KindTable},
       {"table(column=(name=a ))", KindNone},   // no dbname
       {"datawindow()\r\nheader()", KindNone},  // neither
-      {"$PBExportComments$dbname first\r\ntable(column=(dbname=\"t.a\"))", KindNone},
+      // Export directive lines count for neither word, wherever they stand.
+      {"$PBExportComments$dbname first\r\ntable(column=(dbname=\"t.a\"))", KindTable},
+      {"$PBExportComments$Lookup by dbname of the customer table\r\n"
+       "table(column=(name=a dbname=\"t.a\" ))",
+       KindTable},
+      {" \t$PBExportComments$dbname\ntable(dbname=x)", KindTable},
+      {"release 10;\r$x dbname\rtable(dbname=x)", KindTable},
+      {"$PBExportComments$table\r\ndbname=x table(", KindNone},
+      {"$PBExportComments$table dbname", KindNone},
+      {"table(column=(name=a))\r\n$PBExportComments$dbname", KindNone},
+      {"x $table dbname", KindTable},  // a "$" inside a line is no directive
       {"htmltable(border=0) dbname", KindTable},  // "table" inside a longer word counts
       {"retrieve=\"select\"", KindNone},
       {"", KindNone},

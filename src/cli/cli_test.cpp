@@ -1,10 +1,25 @@
 // colvane-cli end to end: the built program on temporary folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "testing/pbl_test_library.h"
 #include "testing/test_folder.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+#endif
 
 namespace colvane {
 namespace {
@@ -111,7 +126,7 @@ TEST(ColvaneCli, LibrariesAreReadAndExportedOnRequest) {
 
   EXPECT_EQ(RunCli("--quiet " + Quoted(folder.text())).status, 1) << "no .srd file";
   Result run = RunCli("--quiet --libraries " + Quoted(folder.text()));
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 4) << "the entry with an unsafe name is not read: " << run.err;
   EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with((std::filesystem::path("app.pbl") / "d_a.srd").string() +
                                                              "\td_a\r\n"));
 
@@ -154,6 +169,160 @@ TEST(ColvaneCli, ReportsThatCannotBeWrittenExitWithThree) {
   EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
   EXPECT_EQ(folder.Read("ex_cols.txt/keep"), "x");
 }
+
+constexpr std::string_view kFailing =
+    "$PBExportHeader$d_bad.srd\r\ntable(column=(type=long name=a dbname=\"t.a\" )\r\n";
+
+// The reports are written, but not everything listed was handled: a script
+// must be able to tell.
+TEST(ColvaneCli, PartialRunsExitWithFour) {
+  TestFolder unread;
+  unread.Write("a.srd", kSkipped);
+  const auto huge = unread.Write("huge.srd", kSkipped);
+  std::filesystem::resize_file(huge, std::uint64_t{2} << 30);  // sparse: no disk taken
+  Result too_large = RunCli("--quiet " + Quoted(unread.text()));
+  EXPECT_EQ(too_large.status, 4) << too_large.err;
+  EXPECT_EQ(too_large.err, "colvane-cli: warning: Could not read " + huge.string() +
+                               ": it is 2147483648 bytes, larger than the 1073741824 bytes a "
+                               "source may have\n");
+  EXPECT_TRUE(unread.Exists("FilesProcessed.txt"));
+
+  TestFolder uncopied;
+  uncopied.Write("bad.srd", kFailing);
+  uncopied.Write("Error_files", "an ordinary file in the way");
+  EXPECT_EQ(RunCli("--quiet " + Quoted(uncopied.text())).status, 4);
+  EXPECT_EQ(RunCli("--quiet --no-copy " + Quoted(uncopied.text())).status, 0)
+      << "a copy not asked for is no failure";
+}
+
+#ifndef _WIN32
+// A file name is shown with its control characters written out, so that it
+// cannot drive the terminal; the report lines keep their layout.
+TEST(ColvaneCli, ControlCharactersInNamesAreWrittenOut) {
+  TestFolder folder;
+  folder.Write("bad\x1b[2J\n.srd", kFailing);
+  folder.Write("Error_files", "an ordinary file in the way");
+  Result result = RunCli("--quiet " + Quoted(folder.text()));
+  EXPECT_EQ(result.status, 4);
+  EXPECT_NE(result.err.find("/bad\\x1b[2J\\n.srd into "), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+}
+
+// Whether the signal handler is in place yet: the process's caught signals.
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// The names in the folder that a run may have left: anything hidden.
+std::vector<std::string> HiddenNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.') names.push_back(name);
+  }
+  return names;
+}
+
+// SIGINT, SIGTERM and SIGHUP at moments spread over a real run: each run
+// either stops, with 128 + the signal, the earlier reports as they were and
+// no temporary left, or it had finished and says so with 0.
+TEST(ColvaneCli, SignalsStopTheRunAndLeaveTheEarlierReports) {
+  TestFolder folder;
+  std::string columns;
+  for (int c = 0; c < 20; ++c) {
+    columns += "column=(type=long name=col" + std::to_string(c) + " dbname=\"t.c\" )\r\n";
+  }
+  for (int i = 0; i < 3000; ++i) {
+    folder.Write("f" + std::to_string(i) + ".srd",
+                 "$PBExportHeader$d_" + std::to_string(i) + ".srd\r\ntable(" + columns + ")\r\n");
+  }
+  const std::string earlier_cols = "earlier columns\r\n";
+  const std::string earlier_list = "earlier list\r\n";
+  auto reset = [&] {
+    folder.Write("ex_cols.txt", earlier_cols);
+    folder.Write("FilesProcessed.txt", earlier_list);
+  };
+
+  // One whole run, timed: the signals are spread over that time.
+  const std::string cli = COLVANE_CLI_PATH;
+  const std::string folder_text = folder.text();
+  char* const argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("--quiet"),
+                        const_cast<char*>("--no-copy"), const_cast<char*>(folder_text.c_str()),
+                        nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto spawn = [&] {
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ), 0);
+    return pid;
+  };
+  auto wait_status = [](pid_t pid) {
+    int raw = 0;
+    EXPECT_EQ(waitpid(pid, &raw, 0), pid);
+    EXPECT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  reset();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_status(spawn()), 0);
+  const auto whole_run = std::chrono::steady_clock::now() - started;
+  const std::string new_cols = folder.Read("ex_cols.txt");
+  ASSERT_NE(new_cols, earlier_cols);
+
+  constexpr int kMoments = 12;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    int stopped = 0;
+    for (int moment = 0; moment < kMoments; ++moment) {
+      SCOPED_TRACE("signal " + std::to_string(signal) + ", moment " + std::to_string(moment));
+      reset();
+      const pid_t pid = spawn();
+      // Sent only once the program has its handler: a signal before that
+      // ends any program, and proves nothing about this one.
+      bool caught = false;
+      while (!(caught = Catches(pid, signal)) && waitpid(pid, nullptr, WNOHANG) == 0) {
+        std::this_thread::yield();
+      }
+      ASSERT_TRUE(caught) << "the program does not catch the signal";
+      std::this_thread::sleep_for(whole_run * moment / kMoments);
+      kill(pid, signal);
+      const int status = wait_status(pid);
+      EXPECT_EQ(HiddenNames(folder.path()), std::vector<std::string>{});
+      if (status == 128 + signal) {
+        ++stopped;
+        EXPECT_EQ(folder.Read("ex_cols.txt"), earlier_cols);
+        EXPECT_EQ(folder.Read("FilesProcessed.txt"), earlier_list);
+      } else {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(folder.Read("ex_cols.txt"), new_cols);
+      }
+    }
+    EXPECT_GT(stopped, 0) << "signal " << signal << " never stopped a run";
+  }
+
+  // Started with SIGHUP ignored (as nohup starts a program), the run keeps
+  // ignoring it.
+  reset();
+  std::signal(SIGHUP, SIG_IGN);
+  const pid_t pid = spawn();
+  std::signal(SIGHUP, SIG_DFL);
+  while (!Catches(pid, SIGINT) && waitpid(pid, nullptr, WNOHANG) == 0) std::this_thread::yield();
+  for (int i = 0; i < 20 && kill(pid, SIGHUP) == 0; ++i) {
+    std::this_thread::sleep_for(whole_run / 20);
+  }
+  EXPECT_EQ(wait_status(pid), 0);
+  EXPECT_EQ(folder.Read("ex_cols.txt"), new_cols);
+  posix_spawn_file_actions_destroy(&actions);
+}
+#endif
 
 }  // namespace
 }  // namespace colvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/stop_signals.h"
+#include "cli/terminal_text.h"
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
@@ -27,12 +29,27 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitReportsFailed = 3;
-constexpr int kExitIncomplete = 4;  // done, but something listed could not be read or written
-constexpr int kExitStopped = 130;  // as a shell reports a run ended by Ctrl-C
+constexpr int kExitPartial = 4;       // reports written, but some listed file was not handled
+constexpr int kExitSignalBase = 128;  // + the signal, as a shell reports a run ended by one
+
+// The terminal view, with names in messages made harmless for the terminal and
+// a stop asked for by a signal.
+class CliView : public colvane::TerminalView {
+ public:
+  using TerminalView::TerminalView;
+  void ShowError(const std::string& message) override {
+    TerminalView::ShowError(colvane::TerminalText(message));
+  }
+  void ShowWarning(const std::string& message) override {
+    TerminalView::ShowWarning(colvane::TerminalText(message));
+  }
+  bool StopRequested() override { return colvane::StopSignal() != 0; }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  colvane::CatchStopSignals();
   CLI::App app{
       "Lists the result columns of every DataWindow export (.srd) in FOLDER and writes\n"
       "ex_cols.txt and FilesProcessed.txt into it.",
@@ -74,7 +91,7 @@ int main(int argc, char** argv) {
   colvane::TerminalViewOptions options;
   options.quiet = quiet;
   options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
-  colvane::TerminalView view(options, stdout, stderr);
+  CliView view(options, stdout, stderr);
   colvane::DiskFileServices files;
   if (!export_sources.empty()) {
     std::vector<colvane::Path> libraries;
@@ -84,7 +101,7 @@ int main(int argc, char** argv) {
     const colvane::ExportTotals exported = colvane::ExportLibrarySources(
         files, colvane::PathFromText(export_sources[0]), libraries, view);
     if (!quiet) std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
-    return exported.problems == 0 ? kExitCompleted : kExitIncomplete;
+    return exported.problems == 0 ? kExitCompleted : kExitPartial;
   }
   colvane::RunOptions run_options;
   run_options.folder = colvane::PathFromText(folder);
@@ -93,13 +110,15 @@ int main(int argc, char** argv) {
   run_options.libraries = libraries;
   run_options.jobs = jobs;
 
-  switch (colvane::StartRun(run_options, {files, view}).outcome) {
+  const colvane::RunResult result = colvane::StartRun(run_options, {files, view});
+  switch (result.outcome) {
     case colvane::RunOutcome::Completed:
-      return kExitCompleted;
+      return result.totals.unreadable > 0 || result.totals.not_copied > 0 ? kExitPartial
+                                                                          : kExitCompleted;
     case colvane::RunOutcome::Refused:
       return kExitRefused;
     case colvane::RunOutcome::Stopped:
-      return kExitStopped;
+      return kExitSignalBase + colvane::StopSignal();
     case colvane::RunOutcome::ReportsFailed:
       return kExitReportsFailed;
   }

@@ -8,9 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <utility>
+
+#include "platform/temporary_name.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // windows.h makes CopyFile a macro for CopyFileA; the member of that name is meant here.
 #undef CopyFile
@@ -37,8 +42,84 @@ std::string WindowsErrorText(DWORD error) {
       .message();
 }
 
-FileStatus LastWindowsError() { return FileStatus::Failed(WindowsErrorText(GetLastError())); }
+FileStatus LastWindowsError() {
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return FileStatus::NotFound(WindowsErrorText(error));
+  }
+  return FileStatus::Failed(WindowsErrorText(error));
+}
+
+// Closes the handle when the scope is left, by any path.
+struct OwnedHandle {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE h) : handle(h) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  bool ok() const { return handle != INVALID_HANDLE_VALUE; }
+  HANDLE Release() {
+    HANDLE h = handle;
+    handle = INVALID_HANDLE_VALUE;
+    return h;
+  }
+};
+
+// Other programs may read, write, rename or delete the file meanwhile, as
+// they could while the IDE has it open.
+HANDLE OpenSource(const Path& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// A new file, never one that exists under that name (a link included).
+HANDLE CreateNewFile(const Path& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+#else
+FileStatus ErrnoStatus(int error) {
+  if (error == ENOENT) return FileStatus::NotFound(ErrnoText(error));
+  return FileStatus::Failed(ErrnoText(error));
+}
+
+// Closes the descriptor when the scope is left, by any path.
+struct OwnedFd {
+  int fd = -1;
+  explicit OwnedFd(int f) : fd(f) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool ok() const { return fd >= 0; }
+  int Release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+// O_NONBLOCK: a FIFO put in the file's place after the listing must not hang the run.
+int OpenSource(const Path& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+
+// A new file, never one that exists under that name: O_NOFOLLOW with O_EXCL
+// refuses a link standing there, dangling or not. 0666 less the umask, as any
+// new file has.
+int CreateNewFile(const Path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
 #endif
+
+// A size that no read can take: the run goes on without the file.
+FileStatus TooLarge(std::uint64_t size, std::uint64_t largest) {
+  return FileStatus::Failed("it is " + std::to_string(size) + " bytes, larger than the " +
+                            std::to_string(largest) + " bytes a source may have");
+}
 
 bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
@@ -67,6 +148,17 @@ bool IsHidden(const fs::directory_entry& entry, const Path& name) {
 // stand in the user's message.
 std::string WriteErrorText(int error) { return error != 0 ? ErrnoText(error) : "write error"; }
 
+FileStatus SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+  if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
+    return LastWindowsError();
+  }
+#else
+  if (::fsync(fileno(file)) != 0) return FileStatus::Failed(ErrnoText(errno));
+#endif
+  return {};
+}
+
 class DiskReportFile : public ReportFile {
  public:
   explicit DiskReportFile(std::FILE* file) : file_(file) {}
@@ -84,15 +176,22 @@ class DiskReportFile : public ReportFile {
     return {};
   }
 
+  // Flushed to the disk before it is closed, so that once it is renamed into
+  // place a power loss leaves this report or the earlier one, never an empty file.
   FileStatus CloseReportFile() override {
     if (file_ == nullptr) return FileStatus::Failed("the file is closed");
+    std::FILE* file = std::exchange(file_, nullptr);
     errno = 0;
-    bool flushed = std::fflush(file_) == 0;
-    int flush_error = errno;
-    bool closed = std::fclose(file_) == 0;
-    int close_error = errno;
-    file_ = nullptr;
-    if (!flushed) return FileStatus::Failed(WriteErrorText(flush_error));
+    if (std::fflush(file) != 0) {
+      const int flush_error = errno;
+      std::fclose(file);
+      return FileStatus::Failed(WriteErrorText(flush_error));
+    }
+    const FileStatus synced = SyncToDisk(file);
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
+    const int close_error = errno;
+    if (!synced.ok()) return synced;
     if (!closed) return FileStatus::Failed(WriteErrorText(close_error));
     return {};
   }
@@ -101,12 +200,84 @@ class DiskReportFile : public ReportFile {
   std::FILE* file_;
 };
 
+// Copies the source into `destination`, which must not exist yet; removes
+// what it made when any step fails.
+FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
+#ifdef _WIN32
+  OwnedHandle in(OpenSource(source));
+  if (!in.ok()) return LastWindowsError();
+  if (GetFileType(in.handle) != FILE_TYPE_DISK) return FileStatus::Failed("not a regular file");
+  OwnedHandle out(CreateNewFile(destination));
+  if (!out.ok()) return LastWindowsError();
+  FileStatus status;
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in.handle, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+      status = LastWindowsError();
+      break;
+    }
+    if (got == 0) {
+      if (!FlushFileBuffers(out.handle)) status = LastWindowsError();
+      break;
+    }
+    DWORD put = 0;
+    if (!WriteFile(out.handle, chunk.data(), got, &put, nullptr) || put != got) {
+      status = LastWindowsError();
+      break;
+    }
+  }
+  CloseHandle(out.Release());
+  if (!status.ok()) DeleteFileW(destination.c_str());
+  return status;
+#else
+  OwnedFd in(OpenSource(source));
+  if (!in.ok()) return ErrnoStatus(errno);
+  struct stat info {};
+  if (::fstat(in.fd, &info) != 0) return ErrnoStatus(errno);
+  if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+  OwnedFd out(CreateNewFile(destination));
+  if (!out.ok()) return ErrnoStatus(errno);
+  int error = 0;
+  std::string chunk(1 << 16, '\0');
+  while (error == 0) {
+    ssize_t got = ::read(in.fd, chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    if (got == 0) {
+      if (::fsync(out.fd) != 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && error == 0;) {
+      ssize_t put = ::write(out.fd, chunk.data() + done, static_cast<size_t>(got - done));
+      if (put < 0) {
+        if (errno != EINTR) error = errno;
+      } else {
+        done += put;
+      }
+    }
+  }
+  if (::close(out.Release()) != 0 && error == 0) error = errno;
+  if (error == 0) return {};
+  ::unlink(destination.c_str());
+  return FileStatus::Failed(ErrnoText(error));
+#endif
+}
+
 }  // namespace
 
-bool DiskFileServices::FolderExists(const Path& path) {
-  if (path.empty()) return false;
+FileStatus DiskFileServices::CheckFolder(const Path& path) {
+  if (path.empty()) return FileStatus::NotFound(ErrnoText(ENOENT));
   std::error_code error;
-  return fs::is_directory(path, error);
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) {
+    return FileStatus::NotFound(error ? error.message() : ErrnoText(ENOENT));
+  }
+  if (error) return FileStatus::Failed(error.message());
+  if (!fs::is_directory(status)) return FileStatus::Failed(ErrnoText(ENOTDIR));
+  return {};
 }
 
 Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
@@ -143,84 +314,55 @@ Listing DiskFileServices::ListSubfolders(const Path& folder) {
   return listing;
 }
 
-FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+// The file is read up to the size it had when it was opened: one that grows
+// meanwhile must not hold the run or its memory.
+FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
+                                           std::uint64_t largest) {
   contents.clear();
 #ifdef _WIN32
-  // Other programs may read, write, rename or delete the file meanwhile, as
-  // they could while the IDE has it open.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastWindowsError();
+  OwnedHandle file(OpenSource(path));
+  if (!file.ok()) return LastWindowsError();
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) return FileStatus::Failed("not a regular file");
   LARGE_INTEGER size{};
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    return FileStatus::Failed("not a regular file");
-  }
-  if (!GetFileSizeEx(file, &size)) {
-    FileStatus status = LastWindowsError();
-    CloseHandle(file);
-    return status;
-  }
-  // One read usually does it; the loop copes with a file that grows meanwhile.
-  size_t capacity = static_cast<size_t>(size.QuadPart) + 1;
+  if (!GetFileSizeEx(file.handle, &size)) return LastWindowsError();
+  const auto total = static_cast<std::uint64_t>(size.QuadPart);
+  if (total > largest) return TooLarge(total, largest);
+  contents.resize(static_cast<size_t>(total));
   size_t used = 0;
-  contents.resize(capacity);
-  for (;;) {
-    size_t room = capacity - used;
+  while (used < contents.size()) {
+    size_t room = contents.size() - used;
     DWORD want = room < (1u << 30) ? static_cast<DWORD>(room) : (1u << 30);
     DWORD got = 0;
-    if (!ReadFile(file, contents.data() + used, want, &got, nullptr)) {
-      FileStatus status = LastWindowsError();
-      CloseHandle(file);
+    if (!ReadFile(file.handle, contents.data() + used, want, &got, nullptr)) {
       contents.clear();
-      return status;
+      return LastWindowsError();
     }
-    if (got == 0) break;
+    if (got == 0) break;  // the file shrank meanwhile
     used += got;
-    if (used == capacity) {
-      capacity *= 2;
-      contents.resize(capacity);
-    }
   }
-  CloseHandle(file);
   contents.resize(used);
   return {};
 #else
-  // O_NONBLOCK: a FIFO put in the file's place after the listing must not hang the run.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FileStatus::Failed(ErrnoText(errno));
+  OwnedFd fd(OpenSource(path));
+  if (!fd.ok()) return ErrnoStatus(errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    int error = errno;
-    ::close(fd);
-    return FileStatus::Failed(ErrnoText(error));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return FileStatus::Failed("not a regular file");
-  }
-  // One read usually does it; the loop copes with a file that grows meanwhile.
-  size_t capacity = static_cast<size_t>(info.st_size) + 1;
+  if (::fstat(fd.fd, &info) != 0) return ErrnoStatus(errno);
+  if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+  const auto total = static_cast<std::uint64_t>(info.st_size);
+  if (total > largest) return TooLarge(total, largest);
+  contents.resize(static_cast<size_t>(total));
   size_t used = 0;
-  contents.resize(capacity);
-  for (;;) {
-    ssize_t got = ::read(fd, contents.data() + used, capacity - used);
+  while (used < contents.size()) {
+    ssize_t got = ::read(fd.fd, contents.data() + used, contents.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       int error = errno;
-      ::close(fd);
       contents.clear();
       return FileStatus::Failed(ErrnoText(error));
     }
-    if (got == 0) break;
+    if (got == 0) break;  // the file shrank meanwhile
     used += static_cast<size_t>(got);
-    if (used == capacity) {
-      capacity *= 2;
-      contents.resize(capacity);
-    }
   }
-  ::close(fd);
   contents.resize(used);
   return {};
 #endif
@@ -234,20 +376,13 @@ FileStatus DiskFileServices::CreateFolder(const Path& path) {
 }
 
 FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination, bool overwrite) {
-#ifdef _WIN32
-  // CopyFileW reads the source with others' handles still open on it, and
-  // replaces the destination in one call.
-  if (!CopyFileW(source.c_str(), destination.c_str(), overwrite ? FALSE : TRUE)) {
-    return LastWindowsError();
-  }
-  return {};
-#else
-  std::error_code error;
-  auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-  fs::copy_file(source, destination, options, error);
-  if (error) return FileStatus::Failed(error.message());
-  return {};
-#endif
+  if (!overwrite) return CopyIntoNewFile(source, destination);
+  const Path temporary = TemporaryPath(destination);
+  if (FileStatus copied = CopyIntoNewFile(source, temporary); !copied.ok()) return copied;
+  FileStatus renamed = RenameFile(temporary, destination);
+  if (!renamed.ok()) RemoveFile(temporary);
+  if (renamed.ok()) FlushFolder(destination.parent_path());
+  return renamed;
 }
 
 namespace {
@@ -316,12 +451,32 @@ FileStatus DiskFileServices::WriteWholeFile(const Path& path, std::string_view b
 
 std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {
 #ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"wb");
+  OwnedHandle handle(CreateNewFile(path));
+  if (!handle.ok()) {
+    status = LastWindowsError();
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    status = FileStatus::Failed(ErrnoText(errno));
+    DeleteFileW(path.c_str());
+    return nullptr;
+  }
+  handle.Release();  // the descriptor owns it now
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
 #else
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  OwnedFd fd(CreateNewFile(path));
+  if (!fd.ok()) {
+    status = ErrnoStatus(errno);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd.fd, "wb");
+  if (file != nullptr) fd.Release();
 #endif
   if (file == nullptr) {
     status = FileStatus::Failed(ErrnoText(errno));
+    RemoveFile(path);
     return nullptr;
   }
   status = {};
@@ -331,17 +486,55 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
 FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
 #ifdef _WIN32
   // A plain rename refuses an existing target on Windows; this replaces it, and
-  // returns only once the new name is on the disk.
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return LastWindowsError();
+  // returns only once the new name is on the disk. A file that another
+  // program (a second run, a virus scanner) has open for a moment cannot be
+  // replaced: a few tries let that moment pass; a file held open stays a failure.
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 10) {
+      SetLastError(error);
+      return LastWindowsError();
+    }
+    Sleep(20);
   }
-  return {};
 #else
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) return FileStatus::Failed(error.message());
+  // A report someone made read-only stays read-only when it is replaced.
+  struct stat replaced {};
+  if (::lstat(to.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+    (void)::chmod(from.c_str(), replaced.st_mode & 0777);
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return ErrnoStatus(errno);
   return {};
 #endif
+}
+
+void DiskFileServices::FlushFolder(const Path& folder) {
+#ifdef _WIN32
+  // MoveFileExW with MOVEFILE_WRITE_THROUGH has put the names on the disk.
+  (void)folder;
+#else
+  OwnedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.ok()) (void)::fsync(fd.fd);
+#endif
+}
+
+FileStatus DiskFileServices::LinkFile(const Path& existing, const Path& link) {
+#ifdef _WIN32
+  // A file another program holds open without sharing its deletion can be
+  // neither replaced nor have a second name removed again: no second name then.
+  OwnedHandle probe(CreateFileW(existing.c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!probe.ok()) return LastWindowsError();
+  CloseHandle(probe.Release());
+  if (!CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) return LastWindowsError();
+#else
+  if (::link(existing.c_str(), link.c_str()) != 0) return ErrnoStatus(errno);
+#endif
+  return {};
 }
 
 void DiskFileServices::RemoveFile(const Path& path) {

@@ -2,22 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "testing/test_folder.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace colvane {
 namespace {
 
-TEST(DiskFileServices, FolderExistsOnlyForDirectories) {
+namespace fs = std::filesystem;
+constexpr std::uint64_t kNoLimit = std::uint64_t{1} << 40;
+
+TEST(DiskFileServices, CheckFolderSucceedsForDirectoriesAndGivesTheReasonOtherwise) {
   TestFolder folder;
   folder.Write("file.srd", "x");
   DiskFileServices disk;
-  EXPECT_TRUE(disk.FolderExists(folder.path()));
-  EXPECT_FALSE(disk.FolderExists(folder.path() / "file.srd"));
-  EXPECT_FALSE(disk.FolderExists(folder.path() / "missing"));
-  EXPECT_FALSE(disk.FolderExists(Path()));
+  EXPECT_TRUE(disk.CheckFolder(folder.path()).ok());
+  const FileStatus file = disk.CheckFolder(folder.path() / "file.srd");
+  EXPECT_FALSE(file.ok());
+  EXPECT_FALSE(file.not_found);
+  EXPECT_EQ(file.error, "Not a directory");
+  EXPECT_TRUE(disk.CheckFolder(folder.path() / "missing").not_found);
+  EXPECT_TRUE(disk.CheckFolder(folder.path() / "file.srd" / "below").not_found);
+  EXPECT_TRUE(disk.CheckFolder(Path()).not_found);
 #ifndef _WIN32
-  std::filesystem::create_directory_symlink(folder.path(), folder.path() / "link");
-  EXPECT_TRUE(disk.FolderExists(folder.path() / "link"));
+  fs::create_directory_symlink(folder.path(), folder.path() / "link");
+  EXPECT_TRUE(disk.CheckFolder(folder.path() / "link").ok());
+  const FileStatus too_long = disk.CheckFolder(folder.path() / std::string(300, 'x'));
+  EXPECT_FALSE(too_long.not_found);
+  EXPECT_EQ(too_long.error, "File name too long");
 #endif
 }
 
@@ -29,14 +50,48 @@ TEST(DiskFileServices, ReadsWholeFilesAndRefusesWhatIsNotARegularFile) {
   folder.Write("empty.srd", "");
   DiskFileServices disk;
   std::string contents = "stale";
-  ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "big.srd", contents).ok());
+  ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "big.srd", contents, kNoLimit).ok());
   EXPECT_EQ(contents, big);
-  ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "empty.srd", contents).ok());
+  ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "empty.srd", contents, kNoLimit).ok());
   EXPECT_EQ(contents, "");
-  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "missing.srd", contents).ok());
-  EXPECT_FALSE(disk.ReadWholeFile(folder.path(), contents).ok());
-  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "missing" / "x.srd", contents).ok());
+  EXPECT_TRUE(disk.ReadWholeFile(folder.path() / "missing.srd", contents, kNoLimit).not_found);
+  EXPECT_FALSE(disk.ReadWholeFile(folder.path(), contents, kNoLimit).ok());
+  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "missing" / "x.srd", contents, kNoLimit).ok());
+  // The limit is on the size: at it the file is read, above it not.
+  EXPECT_TRUE(disk.ReadWholeFile(folder.path() / "big.srd", contents, big.size()).ok());
+  const FileStatus over = disk.ReadWholeFile(folder.path() / "big.srd", contents, big.size() - 1);
+  EXPECT_EQ(over.error, "it is 300000 bytes, larger than the 299999 bytes a source may have");
+  EXPECT_TRUE(contents.empty());
 }
+
+#ifndef _WIN32
+// A file that grows while it is read is read up to the size it had when it
+// was opened. Here it grows by holes, far faster than any read can follow.
+TEST(DiskFileServices, AGrowingFileIsReadUpToItsSizeAtTheOpen) {
+  TestFolder folder;
+  const std::string start(16 << 20, 's');
+  const Path path = folder.Write("growing.srd", start);
+  std::atomic<bool> reading{false};
+  std::atomic<bool> done{false};
+  constexpr off_t kStep = 1 << 20;
+  constexpr off_t kCap = off_t{256} << 20;
+  std::thread grower([&] {
+    while (!reading) std::this_thread::yield();
+    for (off_t size = static_cast<off_t>(start.size()); !done && size < kCap; size += kStep) {
+      ASSERT_EQ(::truncate(path.c_str(), size + kStep), 0);
+    }
+  });
+  DiskFileServices disk;
+  std::string contents;
+  reading = true;
+  const FileStatus status = disk.ReadWholeFile(path, contents, kNoLimit);
+  done = true;
+  grower.join();
+  ASSERT_TRUE(status.ok()) << status.error;
+  EXPECT_LT(contents.size(), static_cast<size_t>(kCap / 2));
+  EXPECT_EQ(contents.substr(0, start.size()), start);
+}
+#endif
 
 TEST(DiskFileServices, CreateFolderFailsWhenTheNameIsTaken) {
   TestFolder folder;
@@ -47,17 +102,79 @@ TEST(DiskFileServices, CreateFolderFailsWhenTheNameIsTaken) {
   EXPECT_FALSE(disk.CreateFolder(folder.path() / "new").ok());
 }
 
-TEST(DiskFileServices, CopyReplacesAnOlderCopy) {
+// Only the copy and the files there were before are left in the folder.
+void ExpectOnly(const Path& folder, std::vector<std::string> names) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    found.push_back(entry.path().filename().string());
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(found, names);
+}
+
+TEST(DiskFileServices, CopyReplacesAnOlderCopyOrMakesANewFile) {
   TestFolder folder;
   folder.Write("a.srd", "new");
-  std::filesystem::create_directory(folder.path() / "out");
+  fs::create_directory(folder.path() / "out");
   folder.Write("out/a.srd", "older copy, longer");
   DiskFileServices disk;
   ASSERT_TRUE(disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "a.srd", true).ok());
   EXPECT_EQ(folder.Read("out/a.srd"), "new");
-  EXPECT_FALSE(
-      disk.CopyFile(folder.path() / "gone.srd", folder.path() / "out" / "g.srd", true).ok());
+  const FileStatus exists =
+      disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "a.srd", false);
+  EXPECT_EQ(exists.error, "File exists");
+  ASSERT_TRUE(disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "b.srd", false).ok());
+  EXPECT_EQ(folder.Read("out/b.srd"), "new");
+  EXPECT_TRUE(
+      disk.CopyFile(folder.path() / "gone.srd", folder.path() / "out" / "g.srd", true).not_found);
+  ExpectOnly(folder.path() / "out", {"a.srd", "b.srd"});
 }
+
+#ifndef _WIN32
+// A link standing where the copy goes is replaced by the copy; what it points
+// to is someone else's and stays as it was.
+TEST(DiskFileServices, CopyNeverWritesThroughALink) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  folder.Write("a.srd", "the failed source");
+  elsewhere.Write("victim.txt", "not Colvane's");
+  fs::create_directory(folder.path() / "out");
+  fs::create_symlink(elsewhere.path() / "victim.txt", folder.path() / "out" / "a.srd");
+  fs::create_symlink(elsewhere.path() / "victim.txt", folder.path() / "out" / "b.srd");
+  DiskFileServices disk;
+  EXPECT_FALSE(disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "b.srd", false).ok());
+  ASSERT_TRUE(disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "a.srd", true).ok());
+  EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+  EXPECT_EQ(fs::symlink_status(folder.path() / "out" / "a.srd").type(), fs::file_type::regular);
+  EXPECT_EQ(folder.Read("out/a.srd"), "the failed source");
+}
+
+// A write that fails part-way (here the file size limit of the process, as
+// real a failure as a full disk) leaves the older copy whole, no temporary
+// behind, and the system's own reason.
+TEST(DiskFileServices, ACopyThatFailsPartWayKeepsTheOlderCopy) {
+  TestFolder folder;
+  const std::string source(200000, 'n');
+  folder.Write("a.srd", source);
+  fs::create_directory(folder.path() / "out");
+  folder.Write("out/a.srd", "a good older copy");
+  DiskFileServices disk;
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FileStatus copied =
+      disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "a.srd", true);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(copied.error, "File too large");
+  EXPECT_EQ(folder.Read("out/a.srd"), "a good older copy");
+  ExpectOnly(folder.path() / "out", {"a.srd"});
+}
+#endif
 
 TEST(DiskFileServices, ReportLinesEndInCrLfAndRenameReplaces) {
   TestFolder folder;
@@ -74,6 +191,69 @@ TEST(DiskFileServices, ReportLinesEndInCrLfAndRenameReplaces) {
   EXPECT_FALSE(folder.Exists("tmp.txt"));
   EXPECT_EQ(disk.OpenReportFile(folder.path() / "missing" / "r.txt", status), nullptr);
   EXPECT_FALSE(status.ok());
+}
+
+// A report file is always a new file: whatever stands under its name, a file
+// or a link (dangling or not), it is refused and left as it was.
+TEST(DiskFileServices, AReportFileIsCreatedNewAndNeverThroughALink) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  folder.Write("taken.txt", "someone's file");
+  DiskFileServices disk;
+  FileStatus status;
+  EXPECT_EQ(disk.OpenReportFile(folder.path() / "taken.txt", status), nullptr);
+  EXPECT_EQ(status.error, "File exists");
+  EXPECT_EQ(folder.Read("taken.txt"), "someone's file");
+#ifndef _WIN32
+  elsewhere.Write("victim.txt", "not Colvane's");
+  fs::create_symlink(elsewhere.path() / "victim.txt", folder.path() / "link.txt");
+  fs::create_symlink(elsewhere.path() / "new.txt", folder.path() / "dangling.txt");
+  for (const char* name : {"link.txt", "dangling.txt"}) {
+    EXPECT_EQ(disk.OpenReportFile(folder.path() / name, status), nullptr) << name;
+    EXPECT_FALSE(status.ok()) << name;
+  }
+  EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+  EXPECT_FALSE(elsewhere.Exists("new.txt"));
+
+  // The permissions any new file gets: 0666 less the umask.
+  const mode_t saved = ::umask(027);
+  auto report = disk.OpenReportFile(folder.path() / "new.txt", status);
+  ::umask(saved);
+  ASSERT_NE(report, nullptr) << status.error;
+  EXPECT_TRUE(report->CloseReportFile().ok());
+  EXPECT_EQ(fs::status(folder.path() / "new.txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+}
+
+#ifndef _WIN32
+TEST(DiskFileServices, ARenamedFileTakesThePermissionsOfTheFileItReplaces) {
+  TestFolder folder;
+  folder.Write("report.txt", "old");
+  folder.Write("new.txt", "new");
+  folder.Write("fresh.txt", "fresh");
+  fs::permissions(folder.path() / "report.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder.path() / "new.txt", fs::perms::owner_all);
+  DiskFileServices disk;
+  ASSERT_TRUE(disk.RenameFile(folder.path() / "new.txt", folder.path() / "report.txt").ok());
+  EXPECT_EQ(fs::status(folder.path() / "report.txt").permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(disk.RenameFile(folder.path() / "fresh.txt", folder.path() / "other.txt").ok());
+  EXPECT_EQ(folder.Read("other.txt"), "fresh");
+}
+#endif
+
+TEST(DiskFileServices, LinkFileGivesASecondNameAndSaysWhenThereIsNoFile) {
+  TestFolder folder;
+  folder.Write("report.txt", "old");
+  DiskFileServices disk;
+  ASSERT_TRUE(disk.LinkFile(folder.path() / "report.txt", folder.path() / "kept.txt").ok());
+  disk.RemoveFile(folder.path() / "report.txt");
+  EXPECT_EQ(folder.Read("kept.txt"), "old");
+  const FileStatus missing = disk.LinkFile(folder.path() / "gone.txt", folder.path() / "k2.txt");
+  EXPECT_TRUE(missing.not_found);
+  EXPECT_FALSE(folder.Exists("k2.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tests can make any of them fail. The run never touches std::filesystem itself.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,9 +16,11 @@ using Path = std::filesystem::path;
 // Outcome of a file operation: empty on success, otherwise the system's reason.
 struct FileStatus {
   std::string error;
+  bool not_found = false;  // failed because the file or folder does not exist
 
   bool ok() const { return error.empty(); }
   static FileStatus Failed(std::string reason) { return FileStatus{std::move(reason)}; }
+  static FileStatus NotFound(std::string reason) { return FileStatus{std::move(reason), true}; }
 };
 
 // The files of one folder listing, bare names only, in the order the run takes them.
@@ -26,8 +29,8 @@ struct Listing {
   FileStatus status;
 };
 
-// A report being written. Closing it flushes; a report dropped without
-// CloseReportFile is closed by its destructor and counts as unfinished.
+// A report being written. Closing it flushes it to the disk; a report dropped
+// without CloseReportFile is closed by its destructor and counts as unfinished.
 class ReportFile {
  public:
   virtual ~ReportFile() = default;
@@ -40,8 +43,10 @@ class FileServices {
  public:
   virtual ~FileServices() = default;
 
-  // True only for an existing directory (links followed); false for the empty path.
-  virtual bool FolderExists(const Path& path) = 0;
+  // Succeeds for an existing directory only (links followed). A path where
+  // nothing stands (the empty path included) fails with `not_found`; anything
+  // else with the system's reason ("Not a directory", "File name too long").
+  virtual FileStatus CheckFolder(const Path& path) = 0;
 
   // Regular files directly in `folder` (links to regular files included) whose
   // names end in `extension` in any letter case; no folders, hidden files,
@@ -55,14 +60,21 @@ class FileServices {
   virtual Listing ListSubfolders(const Path& folder) = 0;
 
   // Reads the whole file into `contents` (replacing what it held, reusing its
-  // capacity). Never creates the file and never opens anything but a regular file.
-  virtual FileStatus ReadWholeFile(const Path& path, std::string& contents) = 0;
+  // capacity), up to the size it had when it was opened. A file larger than
+  // `largest` bytes is not read: the failure names its size. Never creates the
+  // file and never opens anything but a regular file.
+  virtual FileStatus ReadWholeFile(const Path& path, std::string& contents,
+                                   std::uint64_t largest) = 0;
 
   // Creates one folder; fails when something of that name exists.
   virtual FileStatus CreateFolder(const Path& path) = 0;
 
-  // Copies `source` to the file `destination`, replacing an older copy when
-  // `overwrite` is set. Works while the source is open for reading.
+  // Copies `source` into a file made new for it, flushed to the disk: at
+  // `destination` itself when `overwrite` is off (failing when anything stands
+  // there), otherwise at a temporary beside it that then replaces
+  // `destination` (a link there is replaced, never followed). A failed copy
+  // leaves nothing behind, and an older copy as it was. Works while the
+  // source is open for reading.
   virtual FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) = 0;
 
   // Writes `bytes` as the file `path`: into a new temporary beside it, made
@@ -70,11 +82,24 @@ class FileServices {
   // and a link standing at `path` is replaced, never written through.
   virtual FileStatus WriteWholeFile(const Path& path, std::string_view bytes) = 0;
 
-  // Creates the file, or empties an existing one.
+  // Creates the file as a new one, with the permissions any new file gets.
+  // Fails when anything of that name exists, a link included: it never writes
+  // through one.
   virtual std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) = 0;
 
-  // Renames `from` over `to`, replacing `to` (a link named `to` is replaced, not followed).
+  // Renames `from` over `to`, replacing `to` (a link named `to` is replaced,
+  // not followed); the file takes the permission bits of an ordinary file it
+  // replaces. FlushFolder puts the new name on the disk.
   virtual FileStatus RenameFile(const Path& from, const Path& to) = 0;
+
+  // Puts the folder's entries (renames, new files) on the disk, where the
+  // system needs to be told; best effort, as some file systems cannot.
+  virtual void FlushFolder(const Path& folder) = 0;
+
+  // Gives the file `existing` the second name `link` (a hard link; a symbolic
+  // link named `existing` is linked itself, not followed). Fails with
+  // `not_found` when nothing is named `existing`.
+  virtual FileStatus LinkFile(const Path& existing, const Path& link) = 0;
 
   // Removes a file if it exists; failures are of no interest to the caller.
   virtual void RemoveFile(const Path& path) = 0;

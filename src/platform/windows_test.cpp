@@ -291,7 +291,7 @@ TEST(WindowsSharing, CopiesAndReadsAFileThatIsOpenElsewhere) {
 
     DiskFileServices disk;
     std::string contents;
-    ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "d_a.srd", contents).ok());
+    ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "d_a.srd", contents, 1 << 20).ok());
     EXPECT_EQ(contents, kFailedSource);
     const Path copy = folder.path() / "Error_files" / "d_a.srd";
     EXPECT_FALSE(disk.CopyFile(folder.path() / "d_a.srd", copy, false).ok());

@@ -22,7 +22,12 @@
 #include "testing/test_folder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #endif
 
 namespace colvane {
@@ -238,6 +243,18 @@ std::vector<BadInput> Cases() {
        .seen = 1,
        // Only the outermost entry stands at the block's own level.
        .listed = std::vector<Listed>{{"nest.srd", "d_nest", {"c0"}}}},
+      // A comment that mentions "dbname" ahead of "table" hides nothing.
+      {.name = "CommentNamesDbnameBeforeTable",
+       .make =
+           [](const TestFolder& folder) {
+             folder.Write("d_lookup.srd",
+                          Header("d_lookup") +
+                              "$PBExportComments$Lookup by dbname of the customer table\r\n"
+                              "release 10;\r\ntable(" +
+                              Column("cust_id") + "\r\n retrieve=\"SELECT cust_id FROM c\" )\r\n");
+           },
+       .seen = 1,
+       .listed = std::vector<Listed>{{"d_lookup.srd", "d_lookup", {"cust_id"}}}},
       {.name = "FolderNamedLikeASource",
        .make =
            [](const TestFolder& folder) {
@@ -301,6 +318,18 @@ std::vector<BadInput> Cases() {
        .seen = 2,
        .listed = std::vector<Listed>{{"d_\xC3\xA9t\xC3\xA9.srd", "d_\xC3\xA9t\xC3\xA9", {"e"}},
                                      {"d_\xE9.srd", "d_\xE9", {"f"}}}});
+  // A TAB in the header's name, LF and TAB in file names: every report line
+  // keeps its fields, and no lone LF enters a report.
+  cases.push_back({.name = "ControlCharactersInNames",
+                   .make =
+                       [](const TestFolder& folder) {
+                         folder.Write("b\n.srd", "$PBExportHeader$d_x\tinjected.srd\r\ntable(" +
+                                                     Column("a") + ")");
+                         folder.Write("c\t\r.srd", Header("d_c") + "table(" + Column("c") + ")");
+                       },
+                   .seen = 2,
+                   .listed = std::vector<Listed>{{"b?.srd", "d_x?injected", {"a"}},
+                                                 {"c??.srd", "d_c", {"c"}}}});
 #endif
   return cases;
 }
@@ -375,6 +404,77 @@ TEST(Links, ReportNamedLinkIsReplacedNotWrittenThrough) {
   EXPECT_TRUE(folder.Read(kFilesProcessedName).starts_with("ok.srd\td_ok\r\n"));
   EXPECT_EQ(elsewhere.Read("cols.txt"), "not a report\r\n");
   EXPECT_EQ(elsewhere.Read("processed.txt"), "not a report either\r\n");
+}
+
+// A link standing in Error_files under a failed file's name is replaced by
+// the copy; the file it points to, outside the folder, is never written.
+TEST(Links, ACopyReplacesALinkInErrorFilesAndWritesNothingOutside) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  elsewhere.Write("victim.txt", "not Colvane's");
+  fs::create_directory(folder.path() / "Error_files");
+  fs::create_symlink(elsewhere.path() / "victim.txt", folder.path() / "Error_files" / "bad.srd");
+  const std::string failed = Header("d_bad") + "table(" + Column("a");
+  folder.Write("bad.srd", failed);
+
+  DiskFileServices files;
+  RecordingView view;
+  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
+  EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
+  EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+  EXPECT_EQ(fs::symlink_status(folder.path() / "Error_files" / "bad.srd").type(),
+            fs::file_type::regular);
+  EXPECT_EQ(folder.Read("Error_files/bad.srd"), failed);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "Error_files"),
+                          fs::directory_iterator()),
+            1);
+}
+
+// A sparse file can claim any size without taking the disk: one of 64 GiB is
+// named with its size and skipped, and the run goes on with the next file.
+TEST(HugeFiles, AFileLargerThanTheLimitIsNamedAndSkipped) {
+  TestFolder folder;
+  const Path huge = folder.Write("huge.srd", Header("d_huge"));
+  fs::resize_file(huge, std::uint64_t{64} << 30);
+  folder.Write("ok.srd", Header("d_ok") + "table(" + Column("b") + ")");
+
+  DiskFileServices files;
+  RecordingView view;
+  const RunResult result = StartRun({folder.path(), true}, {files, view});
+  ASSERT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(view.warnings, std::vector<std::string>{"Could not read " + huge.string() +
+                                                    ": it is 68719476736 bytes, larger than the "
+                                                    "1073741824 bytes a source may have"});
+  EXPECT_EQ(result.totals.seen, 2);
+  EXPECT_EQ(result.totals.unreadable, 1);
+  EXPECT_EQ(folder.Read(kExColsName), "d_ok\r\n\tb\r\n\t\r\n\r\n");
+}
+
+// A folder whose path is longer than the system takes is named with the
+// system's reason, not said to be missing.
+TEST(LongPaths, AFolderPathTooLongForTheSystemGivesTheSystemsReason) {
+  TestFolder folder;
+  const std::string part(250, 'd');
+  // Made one level at a time from the level above: the whole path is more
+  // than the system takes (20 x 251 characters).
+  Path deep = folder.path();
+  int above = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < 20 && above >= 0; ++level) {
+    ASSERT_EQ(::mkdirat(above, part.c_str(), 0755), 0);
+    const int below = ::openat(above, part.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(above);
+    above = below;
+    deep /= part;
+  }
+  ASSERT_GE(above, 0);
+  ::close(above);
+  DiskFileServices files;
+  RecordingView view;
+  EXPECT_EQ(StartRun({deep, true}, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(view.errors, std::vector<std::string>{"Could not open the folder " + deep.string() +
+                                                  ": File name too long"});
+  // remove_all cannot take paths this long; rm walks the tree one level at a time.
+  EXPECT_EQ(std::system(("rm -rf '" + (folder.path() / part).string() + "'").c_str()), 0);
 }
 
 // A FIFO put in a listed file's place after the listing is not read: opening

@@ -12,8 +12,10 @@ namespace {
 // of `name`, so that a source from a subfolder or a library keeps its path.
 CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path& name) {
   if (!folder.made) {
-    if (!files.FolderExists(folder.path)) {
-      if (FileStatus made = files.CreateFolder(folder.path); !made.ok()) {
+    if (!files.CheckFolder(folder.path).ok()) {
+      // Another run in the same folder may make it meanwhile: theirs will do.
+      if (FileStatus made = files.CreateFolder(folder.path);
+          !made.ok() && !files.CheckFolder(folder.path).ok()) {
         return {false, "the folder could not be made (" + made.error + ")"};
       }
     }
@@ -22,7 +24,7 @@ CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path&
   Path inner = folder.path;
   for (auto part = name.begin(); part != name.end() && std::next(part) != name.end(); ++part) {
     inner /= *part;
-    if (files.FolderExists(inner)) continue;
+    if (files.CheckFolder(inner).ok()) continue;
     if (FileStatus made = files.CreateFolder(inner); !made.ok()) {
       return {false, "the folder " + NameText(inner) + " could not be made (" + made.error + ")"};
     }

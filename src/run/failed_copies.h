@@ -20,7 +20,8 @@ struct ErrorFolder {
 
 // Copies `source` into the error folder under `name` (a path relative to the
 // run folder: its folders are made inside the error folder), replacing an older
-// copy. The folder is made at the first copy of a run (an existing one is used
+// copy only once the new one is whole (a link of that name is replaced, never
+// written through). The folder is made at the first copy of a run (an existing one is used
 // with its contents); after a failed creation `made` stays false, so that the
 // next failed source tries again. The source is never touched. On failure the
 // text says what went wrong, for a warning that names the source.

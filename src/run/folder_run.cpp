@@ -96,6 +96,7 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
         ++totals.copied;
         line += ", copied to Error_files";
       } else {
+        ++totals.not_copied;
         step.services.view.ShowWarning("Could not copy " + NameText(path) + " into " +
                                        NameText(step.error_folder.path) + ": " + copy.reason);
       }
@@ -194,8 +195,10 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   RunResult result;
   result.times.start = std::chrono::system_clock::now();
   const Path& folder = options.folder;
-  if (!services.files.FolderExists(folder)) {
-    services.view.ShowError(" The folder " + NameText(folder) + " does not exist");
+  if (const FileStatus checked = services.files.CheckFolder(folder); !checked.ok()) {
+    services.view.ShowError(
+        checked.not_found ? " The folder " + NameText(folder) + " does not exist"
+                          : "Could not open the folder " + NameText(folder) + ": " + checked.error);
     return result;
   }
   const RunClock clock;
@@ -222,8 +225,7 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   const std::vector<Path>& paths = listing.paths;
   SourcePipeline pipeline(paths.size(), RunReadAhead(options.jobs, paths.size()),
                           [&](size_t index, AnalysedSource& source) {
-                            AnalyseListedSource(services.files, folder, paths[index],
-                                                options.libraries, source);
+                            AnalyseListedSource(services.files, options, paths[index], source);
                           });
   for (size_t index = 0; index < paths.size(); ++index) {
     if (services.view.StopRequested()) {
@@ -245,7 +247,12 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   pipeline.Stop();
   result.times.end = std::chrono::system_clock::now();
 
-  ReportsResult written = WriteReports(services.files, folder, reports, result.times);
+  ReportsResult written = WriteReports(services.files, folder, reports, result.times,
+                                       [&services] { return services.view.StopRequested(); });
+  if (written.stopped) {
+    result.outcome = RunOutcome::Stopped;
+    return result;
+  }
   if (!written.ok) {
     services.view.ShowError(written.message);
     result.outcome = RunOutcome::ReportsFailed;

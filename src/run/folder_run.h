@@ -15,7 +15,7 @@ enum class RunOutcome {
   Completed,      // both reports written, completion announced
   Refused,        // no folder given, a missing folder, or no .srd file in it; nothing written
   ReportsFailed,  // the reports could not be written; the user was told why
-  Stopped,        // the front end asked the run to stop; no report written
+  Stopped,        // the front end asked the run to stop; the earlier reports are as they were
 };
 
 inline constexpr const char* kNoFolderMessage = "Type or choose the folder that holds the .srd files";
@@ -33,6 +33,7 @@ struct RunTotals {
   std::int64_t copied = 0;      // failed and copied into Error_files
   std::int64_t not_table = 0;   // skipped: not a table DataWindow
   std::int64_t unreadable = 0;  // could not be read
+  std::int64_t not_copied = 0;  // failed, and could not be copied into Error_files when asked
 };
 
 struct RunResult {

@@ -28,9 +28,9 @@ bool IsLibraryPath(const Path& path) {
 }
 
 FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
-                              LibrarySources& sources) {
+                              std::uint64_t largest, LibrarySources& sources) {
   sources.datawindows.clear();
-  if (FileStatus read = files.ReadWholeFile(path, bytes); !read.ok()) {
+  if (FileStatus read = files.ReadWholeFile(path, bytes, largest); !read.ok()) {
     sources.library = {};
     return read;
   }

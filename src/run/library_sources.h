@@ -2,6 +2,7 @@
 // the IDE would export it, so that a library gives the blocks its export gives.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ struct LibrarySources {
   std::vector<const PblEntry*> datawindows;
 };
 
-// Reads and parses the library at `path`; `bytes` is the room it is read into.
-// On failure the reason says what is wrong with the file (not naming it).
+// Reads and parses the library at `path`, when it is at most `largest` bytes;
+// `bytes` is the room it is read into. On failure the reason says what is
+// wrong with the file (not naming it).
 FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
-                              LibrarySources& sources);
+                              std::uint64_t largest, LibrarySources& sources);
 
 // The entry's text as the run analyses it, split into header line and body.
 FileStatus EntrySourceText(const LibrarySources& sources, const PblEntry& entry,

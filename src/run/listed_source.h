@@ -8,6 +8,7 @@
 #include "analysis/source_text.h"
 #include "platform/file_services.h"
 #include "run/library_sources.h"
+#include "run/run_options.h"
 
 namespace colvane {
 
@@ -29,8 +30,9 @@ struct AnalysedSource {
 // Reads the source `name` listed in `folder` and analyses it, overwriting
 // `result`. Touches nothing shared but the file services' reading, so that it
 // may run on any thread.
-// With `libraries`, a .pbl file is read and parsed as a library instead.
-void AnalyseListedSource(FileServices& files, const Path& folder, const Path& name,
-                         bool libraries, AnalysedSource& result);
+// The run's options say where the folder is, whether a .pbl file is read and
+// parsed as a library, and how large a source may be.
+void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
+                         AnalysedSource& result);
 
 }  // namespace colvane

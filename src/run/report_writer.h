@@ -2,6 +2,7 @@
 // a failure at any step leaves the earlier reports whole.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/file_services.h"
@@ -11,13 +12,19 @@ namespace colvane {
 
 struct ReportsResult {
   bool ok = true;
-  std::string message;  // on failure: the report and the system's reason
+  std::string message;   // on failure: the report and the system's reason
+  bool stopped = false;  // a stop was asked for before the reports were put in place
 };
 
-// Writes both reports into `folder`. Each is written in full to a hidden
-// temporary file first; only when both are complete are they renamed over the
-// old ones.
+// Writes both reports into `folder`. Each is written in full and flushed to
+// the disk in a temporary file of its own (unique, created new, hidden);
+// only when both are complete are they renamed over the old ones, ex_cols.txt
+// first. The earlier ex_cols.txt keeps a second name until FilesProcessed.txt
+// is in place, so that a failure of the second rename puts it back: the
+// earlier reports stay as they were. `stop_requested` is asked before each
+// step up to the first rename; a stop leaves the earlier reports too. No
+// temporary outlives the call.
 ReportsResult WriteReports(FileServices& files, const Path& folder, const ReportTexts& reports,
-                           const RunTimes& times);
+                           const RunTimes& times, const std::function<bool()>& stop_requested = {});
 
 }  // namespace colvane

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "platform/disk_file_services.h"
 #include "testing/faulty_file_services.h"
@@ -47,6 +49,93 @@ TEST(WriteReportsOnDisk, ASecondRunReplacesBothFilesEntirely) {
   EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("\r\nTotal Files processed: 0\r\n", 0), 0u);
 }
+
+// What stands in the folder before the run, however it got there.
+std::vector<std::string> FolderNames(const Path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// When the second rename fails and there were no earlier reports, there are
+// none after: never a new ex_cols.txt without its FilesProcessed.txt.
+TEST(WriteReportsOnDisk, ASecondRenameThatFailsLeavesNoReportWhereThereWasNone) {
+  TestFolder folder;
+  DiskFileServices disk;
+  FaultyFileServices faulty(disk);
+  faulty.Add({FileOp::RenameFile, "FilesProcessed.txt", "Operation not permitted"});
+  ReportsResult result = WriteReports(faulty, folder.path(), ExampleReports(), ExampleTimes());
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(FolderNames(folder.path()).empty());
+}
+
+// A stop asked for at any step up to the renames leaves the earlier reports
+// and no temporary; asked for later, it comes too late and the run's reports
+// are in place.
+TEST(WriteReportsOnDisk, AStopBeforeTheRenamesLeavesTheEarlierReports) {
+  for (int stop_at = 1; stop_at <= 4; ++stop_at) {
+    SCOPED_TRACE(stop_at);
+    TestFolder folder;
+    folder.Write("ex_cols.txt", "old columns\r\n");
+    folder.Write("FilesProcessed.txt", "old list\r\n");
+    DiskFileServices disk;
+    int asked = 0;
+    ReportsResult result = WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes(),
+                                        [&] { return ++asked >= stop_at; });
+    EXPECT_EQ(FolderNames(folder.path()),
+              (std::vector<std::string>{"FilesProcessed.txt", "ex_cols.txt"}));
+    if (stop_at <= 3) {
+      EXPECT_TRUE(result.stopped);
+      EXPECT_FALSE(result.ok);
+      EXPECT_EQ(folder.Read("ex_cols.txt"), "old columns\r\n");
+      EXPECT_EQ(folder.Read("FilesProcessed.txt"), "old list\r\n");
+    } else {
+      EXPECT_TRUE(result.ok);
+      EXPECT_EQ(folder.Read("ex_cols.txt"), ExampleReports().ex_cols + "\r\n");
+    }
+  }
+}
+
+#ifndef _WIN32
+// Names planted in advance, at the temporaries' old fixed names and beside
+// the reports, are neither written through nor taken for a report.
+TEST(WriteReportsOnDisk, LinksPlantedInTheFolderAreNeverWrittenThrough) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  elsewhere.Write("victim.txt", "not Colvane's");
+  for (const char* name : {".ex_cols.txt.colvane-tmp", ".FilesProcessed.txt.colvane-tmp"}) {
+    std::filesystem::create_symlink(elsewhere.path() / "victim.txt", folder.path() / name);
+  }
+  DiskFileServices disk;
+  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok);
+  EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+  for (const char* name : {"ex_cols.txt", "FilesProcessed.txt"}) {
+    EXPECT_EQ(std::filesystem::symlink_status(folder.path() / name).type(),
+              std::filesystem::file_type::regular)
+        << name;
+  }
+  EXPECT_EQ(folder.Read("ex_cols.txt"), ExampleReports().ex_cols + "\r\n");
+  EXPECT_EQ(FolderNames(folder.path()),
+            (std::vector<std::string>{".FilesProcessed.txt.colvane-tmp", ".ex_cols.txt.colvane-tmp",
+                                      "FilesProcessed.txt", "ex_cols.txt"}));
+}
+
+// A report someone made read-only comes back read-only.
+TEST(WriteReportsOnDisk, AReplacedReportKeepsItsPermissions) {
+  TestFolder folder;
+  folder.Write("ex_cols.txt", "old\r\n");
+  const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                         std::filesystem::perms::others_read;
+  std::filesystem::permissions(folder.path() / "ex_cols.txt", read_only);
+  DiskFileServices disk;
+  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok);
+  EXPECT_EQ(std::filesystem::status(folder.path() / "ex_cols.txt").permissions(), read_only);
+  EXPECT_EQ(folder.Read("ex_cols.txt"), ExampleReports().ex_cols + "\r\n");
+}
+#endif
 
 struct ReportFaultCase {
   const char* label;
@@ -98,7 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReportFaultCase{
             "CloseFails", {FileOp::CloseReportFile, "ex_cols", "I/O error"}, "ex_cols.txt"},
         ReportFaultCase{
-            "RenameExCols", {FileOp::RenameFile, "ex_cols", "Device busy"}, "ex_cols.txt"}),
+            "RenameExCols", {FileOp::RenameFile, "ex_cols", "Device busy"}, "ex_cols.txt"},
+        ReportFaultCase{"RenameProcessed",
+                        {FileOp::RenameFile, "FilesProcessed", "Operation not permitted"},
+                        "FilesProcessed.txt"}),
     [](const testing::TestParamInfo<ReportFaultCase>& info) { return info.param.label; });
 
 }  // namespace

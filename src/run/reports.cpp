@@ -3,12 +3,23 @@
 
 namespace colvane {
 
+void AppendField(std::string& report, std::string_view text) {
+  const size_t start = report.size();
+  report += text;
+  // A plain loop: find_first_of would search the three characters anew for
+  // every byte, and this runs over every name of a run.
+  for (size_t at = start; at < report.size(); ++at) {
+    const char c = report[at];
+    if (c == '\t' || c == '\r' || c == '\n') report[at] = '?';
+  }
+}
+
 void AppendColumnBlock(std::string& ex_cols, std::string_view datawindow,
                        const std::vector<std::string_view>& columns) {
-  ex_cols += datawindow;
+  AppendField(ex_cols, datawindow);
   ex_cols += "\r\n\t";
   for (std::string_view column : columns) {
-    ex_cols += column;
+    AppendField(ex_cols, column);
     ex_cols += "\r\n\t";
   }
   ex_cols += "\r\n";
@@ -16,9 +27,9 @@ void AppendColumnBlock(std::string& ex_cols, std::string_view datawindow,
 
 void AppendProcessedLine(std::string& processed, std::string_view file,
                          std::string_view datawindow) {
-  processed += file;
+  AppendField(processed, file);
   processed += '\t';
-  processed += datawindow;
+  AppendField(processed, datawindow);
   processed += "\r\n";
 }
 

@@ -31,6 +31,10 @@ struct RunTimes {
   std::int64_t seconds = 0;
 };
 
+// Appends `text` as one field of a report line: TAB, CR and LF become "?", so
+// that no name, however it was made, adds a field or a line to a report.
+void AppendField(std::string& report, std::string_view text);
+
 // The DataWindow's name on a line of its own, then a TAB and a column name on
 // each following line, then a line that holds the TAB alone.
 void AppendColumnBlock(std::string& ex_cols, std::string_view datawindow,

@@ -20,6 +20,16 @@ TEST(ReportTexts, AppendsBuildTheBlocksAndLinesByteForByte) {
   EXPECT_EQ(reports.files_processed, 2);
 }
 
+// A file name may hold any byte but "/" on Linux, and a header line a TAB:
+// each field keeps its place in the line all the same.
+TEST(ReportTexts, TabCrAndLfInANameBecomeQuestionMarks) {
+  ReportTexts reports;
+  AddListedSource(reports, "b\n.srd", "d_x\tinjected", {"c\r1", "ok"});
+  AddListedSource(reports, "\r\n\t.srd", "d_\r", {});
+  EXPECT_EQ(reports.processed, "b?.srd\td_x?injected\r\n???.srd\td_?\r\n");
+  EXPECT_EQ(reports.ex_cols, "d_x?injected\r\n\tc?1\r\n\tok\r\n\t\r\nd_?\r\n\t\r\n");
+}
+
 TEST(ReportTexts, BlockWithoutColumnsIsTheNameLineAndTheTabLine) {
   std::string ex_cols;
   AppendColumnBlock(ex_cols, "d_empty", {});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -44,9 +45,11 @@ constexpr std::string_view kEarlierProcessed =
     "Total Seconds: 0\r\n";
 
 enum class Reports {
-  New,                        // both reports replaced by this run's
-  Earlier,                    // both left exactly as the earlier run wrote them
-  NewExColsEarlierProcessed,  // the second rename failed after the first succeeded
+  New,      // both reports replaced by this run's
+  Earlier,  // both left exactly as the earlier run wrote them
+  // the second rename failed after the first succeeded, on a file system
+  // where the earlier ex_cols.txt could not be kept under a second name
+  NewExColsEarlierProcessed,
 };
 
 struct FaultCase {
@@ -74,6 +77,7 @@ struct FaultRun {
   std::map<std::string, std::uint64_t> sums_before;
   RecordingView view;
   RunOutcome outcome = RunOutcome::Refused;
+  RunTotals totals;
 };
 
 std::unique_ptr<FaultRun> RunFaultCase(const FaultCase& c, int jobs) {
@@ -96,7 +100,9 @@ std::unique_ptr<FaultRun> RunFaultCase(const FaultCase& c, int jobs) {
       if (path.filename() == "b.srd") fs::remove(path);
     };
   }
-  run->outcome = StartRun({folder.path(), true, jobs}, {files, run->view}).outcome;
+  const RunResult result = StartRun({folder.path(), true, jobs}, {files, run->view});
+  run->outcome = result.outcome;
+  run->totals = result.totals;
   return run;
 }
 
@@ -116,9 +122,12 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
                   RecordRun(folder.path(), outcome, view));
   }
 
-  // The run went through every listed file.
+  // The run went through every listed file, and its totals say which were
+  // not handled (what colvane-cli's exit status tells).
   EXPECT_EQ(outcome, c.outcome);
   EXPECT_EQ(view.counts, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(run->totals.unreadable, c.b_listed ? 0 : 1);
+  EXPECT_EQ(run->totals.not_copied, c.c_copied ? 0 : 1);
 
   // What the user was told.
   if (c.warned_file.empty()) {
@@ -140,9 +149,13 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
     EXPECT_TRUE(view.infos[0].first.starts_with(std::string(kCompleteMessage) + "\n3 files read: "))
         << view.infos[0].first;
   } else {
-    EXPECT_EQ(view.errors, std::vector<std::string>{"Could not write " +
-                                                    (folder.path() / c.failed_report).string() +
-                                                    ": " + c.failed_reason});
+    std::string reason = c.failed_reason;
+    if (size_t at = reason.find("EX_COLS"); at != std::string::npos) {
+      reason.replace(at, 7, (folder.path() / kExColsName).string());
+    }
+    EXPECT_EQ(view.errors,
+              std::vector<std::string>{"Could not write " +
+                                       (folder.path() / c.failed_report).string() + ": " + reason});
     EXPECT_TRUE(view.infos.empty()) << "a failed write is never announced as complete";
   }
 
@@ -188,6 +201,34 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
   }
 }
 
+// The folder renamed away and another put in its place mid-run: the files
+// not yet read are gone, and the totals say so although the run completes.
+TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
+  TestFolder parent;
+  const Path folder = parent.path() / "work";
+  fs::create_directory(folder);
+  for (const char* name : {"a.srd", "b.srd", "c.srd"}) {
+    std::ofstream(folder / name, std::ios::binary) << kSourceB;
+  }
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  files.before_read = [&](const Path& path) {
+    if (path.filename() != "b.srd") return;
+    fs::rename(folder, parent.path() / "moved");
+    fs::create_directory(folder);
+  };
+  RecordingView view;
+  const RunResult result = StartRun({folder, true}, {files, view});
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.totals.seen, 3);
+  EXPECT_EQ(result.totals.listed, 1);
+  EXPECT_EQ(result.totals.unreadable, 2);
+  EXPECT_EQ(view.warnings.size(), 2u);
+  ASSERT_EQ(view.infos.size(), 1u);
+  EXPECT_TRUE(view.infos[0].first.ends_with("3 files read: 1 listed, 2 could not be read"))
+      << view.infos[0].first;
+}
+
 const std::string kNoSpace = "No space left on device";
 
 const FaultCase kFaultCases[] = {
@@ -205,6 +246,11 @@ const FaultCase kFaultCases[] = {
               .b_disappears = true,
               .warned_file = "b.srd",
               .warned_reason = "No such file or directory",
+              .b_listed = false},
+    FaultCase{.name = "SourceAllocationFails",
+              .faults = {{.op = FileOp::ReadWholeFile, .name_part = "b.srd", .out_of_memory = true}},
+              .warned_file = "b.srd",
+              .warned_reason = "not enough memory to read it",
               .b_listed = false},
     FaultCase{.name = "ErrorFolderCannotBeMade",
               .faults = {{FileOp::CreateFolder, "Error_files", "Permission denied"}},
@@ -257,13 +303,21 @@ const FaultCase kFaultCases[] = {
               .failed_report = "ex_cols.txt",
               .failed_reason = "Device or resource busy",
               .reports = Reports::Earlier},
-    // ex_cols.txt is renamed first; when the second rename fails, each
-    // report is still whole, one from this run and one from the last.
+    // ex_cols.txt is renamed first; when the second rename fails, the
+    // earlier one is put back: both reports are as they were.
     FaultCase{.name = "FilesProcessedRenameFails",
               .faults = {{FileOp::RenameFile, "FilesProcessed.txt", "Device or resource busy"}},
               .outcome = RunOutcome::ReportsFailed,
               .failed_report = "FilesProcessed.txt",
               .failed_reason = "Device or resource busy",
+              .reports = Reports::Earlier},
+    FaultCase{.name = "FilesProcessedRenameFailsWithoutSecondNames",
+              .faults = {{FileOp::LinkFile, "ex_cols.txt", "Operation not permitted"},
+                         {FileOp::RenameFile, "FilesProcessed.txt", "Device or resource busy"}},
+              .outcome = RunOutcome::ReportsFailed,
+              .failed_report = "FilesProcessed.txt",
+              .failed_reason = "Device or resource busy; EX_COLS is this run's "
+                               "(Operation not permitted)",
               .reports = Reports::NewExColsEarlierProcessed},
 };
 

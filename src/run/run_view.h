@@ -30,7 +30,8 @@ class RunView {
   virtual void ShowFileLine(const std::string& line) { (void)line; }
   // One DataWindow's block as it goes into ex_cols.txt, line ends included.
   virtual void ShowColumnBlock(std::string_view block) { (void)block; }
-  // Asked between files; true stops the run before the next file, and no report is written.
+  // Asked between files and before the reports are put in place; true stops
+  // the run, and the earlier reports are left as they were.
   virtual bool StopRequested() { return false; }
 };
 

@@ -4,12 +4,13 @@
 #include "analysis/library_export.h"
 #include "platform/path_text.h"
 #include "run/library_sources.h"
+#include "run/run_options.h"
 
 namespace colvane {
 namespace {
 
 bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
-  if (files.FolderExists(folder)) return true;
+  if (files.CheckFolder(folder).ok()) return true;
   if (FileStatus made = files.CreateFolder(folder); !made.ok()) {
     view.ShowWarning("Could not make the folder " + NameText(folder) + ": " + made.error);
     return false;
@@ -29,7 +30,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
   std::string library_bytes, export_bytes;
   for (const Path& library_path : libraries) {
     LibrarySources library;
-    if (FileStatus read = ReadLibrarySources(files, library_path, library_bytes, library);
+    if (FileStatus read = ReadLibrarySources(files, library_path, library_bytes, kLargestSource, library);
         !read.ok()) {
       view.ShowWarning("Could not read " + NameText(library_path) + ": " + read.error);
       ++totals.problems;

@@ -8,7 +8,10 @@
 namespace colvane {
 
 // Reads the file into `source` and decodes it. On failure the source is left
-// empty: a file read half-way gives nothing to analyse.
-FileStatus ReadSource(FileServices& files, const Path& path, SourceText& source);
+// empty: a file read half-way gives nothing to analyse. A file larger than
+// `largest` bytes, or one whose bytes do not fit into memory, is that file's
+// failure, never the run's.
+FileStatus ReadSource(FileServices& files, const Path& path, SourceText& source,
+                      std::uint64_t largest);
 
 }  // namespace colvane

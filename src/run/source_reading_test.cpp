@@ -8,6 +8,7 @@
 
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
+#include "testing/faulty_file_services.h"
 #include "testing/recording_view.h"
 #include "testing/test_folder.h"
 #include "testing/utf16_bytes.h"
@@ -20,14 +21,33 @@ TEST(ReadSource, AnUnreadableFileLeavesTheSourceEmpty) {
   DiskFileServices files;
   SourceText source;
   folder.Write("d.srd", Utf16Bytes(u"$H$d.srd\r\ntable(", false));
-  ASSERT_TRUE(ReadSource(files, folder.path() / "d.srd", source).ok());
+  ASSERT_TRUE(ReadSource(files, folder.path() / "d.srd", source, kLargestSource).ok());
   EXPECT_EQ(source.header, "$H$d.srd");
-  EXPECT_FALSE(ReadSource(files, folder.path() / "missing.srd", source).ok());
+  EXPECT_FALSE(ReadSource(files, folder.path() / "missing.srd", source, kLargestSource).ok());
   EXPECT_TRUE(source.buffer.empty());
   EXPECT_TRUE(source.header.empty());
   EXPECT_TRUE(source.body.empty());
 }
 
+// Memory that runs out, or a file above the size limit, fails that file alone.
+TEST(ReadSource, AFailedAllocationOrAFileTooLargeIsTheFilesFailure) {
+  TestFolder folder;
+  folder.Write("a.srd", "$H$a.srd\r\ntable(");
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  files.Add({.op = FileOp::ReadWholeFile, .name_part = "a.srd", .out_of_memory = true});
+  SourceText source;
+  source.buffer = "stale";
+  const FileStatus no_memory = ReadSource(files, folder.path() / "a.srd", source, kLargestSource);
+  EXPECT_EQ(no_memory.error, "not enough memory to read it");
+  EXPECT_TRUE(source.buffer.empty());
+  EXPECT_TRUE(source.header.empty());
+
+  const FileStatus too_large = ReadSource(disk, folder.path() / "a.srd", source, 10);
+  EXPECT_EQ(too_large.error, "it is 16 bytes, larger than the 10 bytes a source may have");
+  EXPECT_TRUE(source.buffer.empty());
+  EXPECT_TRUE(ReadSource(disk, folder.path() / "a.srd", source, 16).ok());
+}
 
 // One small DataWindow, as the export dialog writes it in each encoding.
 constexpr char16_t kExport[] =

@@ -1,6 +1,8 @@
 // Fault injection for the file services; used by tests only.
 #include "testing/faulty_file_services.h"
 
+#include <new>
+
 namespace colvane {
 namespace {
 
@@ -58,10 +60,12 @@ const Fault* FaultyFileServices::Find(FileOp op, const Path& path) const {
   return nullptr;
 }
 
-bool FaultyFileServices::FolderExists(const Path& path) {
-  Record(FileOp::FolderExists, path);
-  if (Find(FileOp::FolderExists, path) != nullptr) return false;
-  return inner_.FolderExists(path);
+FileStatus FaultyFileServices::CheckFolder(const Path& path) {
+  Record(FileOp::CheckFolder, path);
+  if (const Fault* fault = Find(FileOp::CheckFolder, path)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.CheckFolder(path);
 }
 
 Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
@@ -74,7 +78,7 @@ Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_vi
 }
 
 Listing FaultyFileServices::ListSubfolders(const Path& folder) {
-  calls.emplace_back(FileOp::ListSubfolders, folder);
+  Record(FileOp::ListSubfolders, folder);
   Listing listing = inner_.ListSubfolders(folder);
   if (const Fault* fault = Find(FileOp::ListSubfolders, folder)) {
     listing.status = FileStatus::Failed(fault->reason);
@@ -82,11 +86,13 @@ Listing FaultyFileServices::ListSubfolders(const Path& folder) {
   return listing;
 }
 
-FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents,
+                                             std::uint64_t largest) {
   Record(FileOp::ReadWholeFile, path);
   if (before_read) before_read(path);
   const Fault* fault = Find(FileOp::ReadWholeFile, path);
-  FileStatus status = inner_.ReadWholeFile(path, contents);
+  if (fault != nullptr && fault->out_of_memory) throw std::bad_alloc();
+  FileStatus status = inner_.ReadWholeFile(path, contents, largest);
   if (fault == nullptr) return status;
   if (contents.size() > fault->after_bytes) contents.resize(fault->after_bytes);
   return FileStatus::Failed(fault->reason);
@@ -107,7 +113,7 @@ FileStatus FaultyFileServices::CopyFile(const Path& source, const Path& destinat
 }
 
 FileStatus FaultyFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
-  calls.emplace_back(FileOp::WriteWholeFile, path);
+  Record(FileOp::WriteWholeFile, path);
   if (const Fault* fault = Find(FileOp::WriteWholeFile, path)) {
     return FileStatus::Failed(fault->reason);
   }
@@ -132,6 +138,16 @@ FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {
   if (const Fault* fault = Find(FileOp::RenameFile, to)) return FileStatus::Failed(fault->reason);
   return inner_.RenameFile(from, to);
 }
+
+FileStatus FaultyFileServices::LinkFile(const Path& existing, const Path& link) {
+  Record(FileOp::LinkFile, existing);
+  if (const Fault* fault = Find(FileOp::LinkFile, existing)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.LinkFile(existing, link);
+}
+
+void FaultyFileServices::FlushFolder(const Path& folder) { inner_.FlushFolder(folder); }
 
 void FaultyFileServices::RemoveFile(const Path& path) { inner_.RemoveFile(path); }
 

@@ -13,7 +13,7 @@
 namespace colvane {
 
 enum class FileOp {
-  FolderExists,
+  CheckFolder,
   ListMatchingNames,
   ListSubfolders,
   ReadWholeFile,
@@ -24,6 +24,7 @@ enum class FileOp {
   WriteReportLine,
   CloseReportFile,
   RenameFile,
+  LinkFile,
 };
 
 struct Fault {
@@ -33,6 +34,8 @@ struct Fault {
   std::string reason = "injected failure";
   // ReadWholeFile: bytes delivered before the failure. WriteReportLine: bytes written before it.
   size_t after_bytes = 0;
+  // ReadWholeFile: the read's allocation fails (std::bad_alloc) instead.
+  bool out_of_memory = false;
 };
 
 class FaultyFileServices : public FileServices {
@@ -47,15 +50,17 @@ class FaultyFileServices : public FileServices {
   // touched; read it once the run is over.
   std::vector<std::pair<FileOp, Path>> calls;
 
-  bool FolderExists(const Path& path) override;
+  FileStatus CheckFolder(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
-  FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
+  void FlushFolder(const Path& folder) override;
+  FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
 
   const Fault* Find(FileOp op, const Path& path) const;

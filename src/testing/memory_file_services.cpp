@@ -28,7 +28,7 @@ class MemoryReportFile : public ReportFile {
   std::string& file_;
 };
 
-FileStatus Missing() { return FileStatus::Failed("No such file or directory"); }
+FileStatus Missing() { return FileStatus::NotFound("No such file or directory"); }
 
 }  // namespace
 
@@ -38,9 +38,11 @@ std::string MemoryFileServices::Read(const Path& path) const {
   return found == files.end() ? std::string() : found->second;
 }
 
-bool MemoryFileServices::FolderExists(const Path& path) {
+FileStatus MemoryFileServices::CheckFolder(const Path& path) {
   std::lock_guard lock(mutex_);
-  return folders.count(path) != 0;
+  if (folders.count(path) != 0) return {};
+  if (files.count(path) != 0) return FileStatus::Failed("Not a directory");
+  return Missing();
 }
 
 Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
@@ -58,6 +60,7 @@ Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_vi
 }
 
 Listing MemoryFileServices::ListSubfolders(const Path& folder) {
+  std::lock_guard lock(mutex_);
   Listing listing;
   for (const Path& path : folders) {
     if (path.parent_path() == folder && path != folder && !path.filename().string().starts_with('.')) {
@@ -68,10 +71,12 @@ Listing MemoryFileServices::ListSubfolders(const Path& folder) {
   return listing;
 }
 
-FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents) {
+FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents,
+                                             std::uint64_t largest) {
   std::lock_guard lock(mutex_);
   auto found = files.find(path);
   if (found == files.end()) return Missing();
+  if (found->second.size() > largest) return FileStatus::Failed("larger than the limit");
   contents.assign(found->second);
   return {};
 }
@@ -109,10 +114,12 @@ std::unique_ptr<ReportFile> MemoryFileServices::OpenReportFile(const Path& path,
     status = Missing();
     return nullptr;
   }
+  if (files.count(path) != 0) {
+    status = FileStatus::Failed("File exists");
+    return nullptr;
+  }
   status = {};
-  std::string& file = files[path];
-  file.clear();
-  return std::make_unique<MemoryReportFile>(file);
+  return std::make_unique<MemoryReportFile>(files[path]);
 }
 
 FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
@@ -124,6 +131,18 @@ FileStatus MemoryFileServices::RenameFile(const Path& from, const Path& to) {
   files[to] = std::move(bytes);
   return {};
 }
+
+FileStatus MemoryFileServices::LinkFile(const Path& existing, const Path& link) {
+  std::lock_guard lock(mutex_);
+  auto found = files.find(existing);
+  if (found == files.end()) return Missing();
+  if (files.count(link) != 0) return FileStatus::Failed("File exists");
+  // Neither name is written again while both exist: a copy behaves as a link.
+  files[link] = found->second;
+  return {};
+}
+
+void MemoryFileServices::FlushFolder(const Path& folder) { (void)folder; }
 
 void MemoryFileServices::RemoveFile(const Path& path) {
   std::lock_guard lock(mutex_);

@@ -23,15 +23,17 @@ class MemoryFileServices : public FileServices {
   // The bytes of a file; empty when there is none.
   std::string Read(const Path& path) const;
 
-  bool FolderExists(const Path& path) override;
+  FileStatus CheckFolder(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
-  FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
+  void FlushFolder(const Path& folder) override;
+  FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
 
  private:

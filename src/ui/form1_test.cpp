@@ -36,13 +36,14 @@ namespace {
 // at that moment; files named in `unreadable` fail to read.
 class WatchedFiles : public DiskFileServices {
  public:
-  FileStatus ReadWholeFile(const Path& path, std::string& contents) override {
+  FileStatus ReadWholeFile(const Path& path, std::string& contents,
+                           std::uint64_t largest) override {
     reads.push_back(path);
     if (on_read) on_read(path);
     if (unreadable.count(path.filename().string())) {
       return FileStatus::Failed("Permission denied");
     }
-    return DiskFileServices::ReadWholeFile(path, contents);
+    return DiskFileServices::ReadWholeFile(path, contents, largest);
   }
 
   std::vector<Path> reads;

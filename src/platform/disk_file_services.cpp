@@ -3,9 +3,7 @@
 #include "platform/disk_file_services.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -375,78 +373,70 @@ FileStatus DiskFileServices::CreateFolder(const Path& path) {
   return FileStatus::Failed(std::make_error_code(std::errc::file_exists).message());
 }
 
-FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination, bool overwrite) {
-  if (!overwrite) return CopyIntoNewFile(source, destination);
-  const Path temporary = TemporaryPath(destination);
-  if (FileStatus copied = CopyIntoNewFile(source, temporary); !copied.ok()) return copied;
-  FileStatus renamed = RenameFile(temporary, destination);
-  if (!renamed.ok()) RemoveFile(temporary);
-  if (renamed.ok()) FlushFolder(destination.parent_path());
-  return renamed;
-}
-
 namespace {
 
-// A name beside `path` that no other file has yet: hidden, so that a listing
-// never takes it for a source, and different on every call.
-Path TemporaryBeside(const Path& path, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  Path::string_type name = path.filename().native();
-  const std::string tail = ".colvane-" + std::to_string(stamp % 1000000007) + "-" +
-                           std::to_string(counter++) + "-" + std::to_string(attempt);
-  name.insert(name.begin(), Path::value_type('.'));
-  name.append(tail.begin(), tail.end());
-  return path.parent_path() / name;
+// Writes `bytes` into `destination`, which must not exist yet, flushed to the
+// disk; removes what it made when any step fails.
+FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
+#ifdef _WIN32
+  OwnedHandle out(CreateNewFile(destination));
+  if (!out.ok()) return LastWindowsError();
+  FileStatus status;
+  for (size_t done = 0; done < bytes.size() && status.ok();) {
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(out.handle, bytes.data() + done, want, &put, nullptr)) status = LastWindowsError();
+    done += put;
+  }
+  if (status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();
+  CloseHandle(out.Release());
+  if (!status.ok()) DeleteFileW(destination.c_str());
+  return status;
+#else
+  OwnedFd out(CreateNewFile(destination));
+  if (!out.ok()) return ErrnoStatus(errno);
+  int error = 0;
+  for (size_t done = 0; done < bytes.size() && error == 0;) {
+    const ssize_t put = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno != EINTR) error = errno;
+    } else {
+      done += static_cast<size_t>(put);
+    }
+  }
+  if (error == 0 && ::fsync(out.fd) != 0) error = errno;
+  if (::close(out.Release()) != 0 && error == 0) error = errno;
+  if (error == 0) return {};
+  ::unlink(destination.c_str());
+  return FileStatus::Failed(ErrnoText(error));
+#endif
 }
 
 }  // namespace
 
-FileStatus DiskFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
-  for (unsigned attempt = 0;; ++attempt) {
-    const Path temporary = TemporaryBeside(path, attempt);
-#ifdef _WIN32
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS && attempt < 100) continue;
-      return LastWindowsError();
-    }
-    FileStatus status;
-    for (size_t done = 0; done < bytes.size() && status.ok();) {
-      const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-      DWORD wrote = 0;
-      if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr)) {
-        status = LastWindowsError();
-      }
-      done += wrote;
-    }
-    if (status.ok() && !FlushFileBuffers(file)) status = LastWindowsError();
-    CloseHandle(file);
-#else
-    // O_EXCL refuses whatever stands at the name, a link included.
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      return FileStatus::Failed(ErrnoText(errno));
-    }
-    FileStatus status;
-    for (size_t done = 0; done < bytes.size() && status.ok();) {
-      const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (wrote < 0) {
-        if (errno != EINTR) status = FileStatus::Failed(ErrnoText(errno));
-        continue;
-      }
-      done += static_cast<size_t>(wrote);
-    }
-    if (status.ok() && ::fsync(fd) != 0) status = FileStatus::Failed(ErrnoText(errno));
-    if (::close(fd) != 0 && status.ok()) status = FileStatus::Failed(ErrnoText(errno));
-#endif
-    if (status.ok()) status = RenameFile(temporary, path);
-    if (!status.ok()) RemoveFile(temporary);
-    return status;
+// A whole new file at a temporary beside `destination` replaces it in one
+// rename, so that an older file stays whole until the new one is.
+FileStatus DiskFileServices::ReplaceWithTemporary(const Path& temporary, const Path& destination) {
+  FileStatus renamed = RenameFile(temporary, destination);
+  if (!renamed.ok()) {
+    RemoveFile(temporary);
+    return renamed;
   }
+  FlushFolder(destination.parent_path());
+  return renamed;
+}
+
+FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination, bool overwrite) {
+  if (!overwrite) return CopyIntoNewFile(source, destination);
+  const Path temporary = TemporaryPath(destination);
+  if (FileStatus copied = CopyIntoNewFile(source, temporary); !copied.ok()) return copied;
+  return ReplaceWithTemporary(temporary, destination);
+}
+
+FileStatus DiskFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
+  const Path temporary = TemporaryPath(path);
+  if (FileStatus written = WriteIntoNewFile(temporary, bytes); !written.ok()) return written;
+  return ReplaceWithTemporary(temporary, path);
 }
 
 std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {

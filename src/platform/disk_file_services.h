@@ -19,6 +19,9 @@ class DiskFileServices : public FileServices {
   void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
+
+ private:
+  FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination);
 };
 
 }  // namespace colvane

@@ -107,9 +107,9 @@ bool MainWindow::Create() {
   window_class.lpfnWndProc = WindowProcedure;
   window_class.hInstance = instance_;
   window_class.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(COLVANE_ICON));
-  window_class.hIconSm = static_cast<HICON>(
-      LoadImageW(instance_, MAKEINTRESOURCEW(COLVANE_ICON), IMAGE_ICON,
-                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  window_class.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(COLVANE_ICON),
+                                                       IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                       GetSystemMetrics(SM_CYSMICON), 0));
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kWindowClassName;
@@ -123,8 +123,8 @@ bool MainWindow::Create() {
   CreateControls();
   LayOut(dpi_);
   view_ = std::make_unique<WindowRunView>(
-      RunControls{window_, Control(kFileCountLabel), Control(kSecondsLabel),
-                  Control(kWarningLine), Control(kFileLinesBox), Control(kColumnBlocksBox)});
+      RunControls{window_, Control(kFileCountLabel), Control(kSecondsLabel), Control(kWarningLine),
+                  Control(kFileLinesBox), Control(kColumnBlocksBox)});
   DragAcceptFiles(window_, TRUE);
   return true;
 }
@@ -132,15 +132,16 @@ bool MainWindow::Create() {
 void MainWindow::CreateControls() {
   for (std::size_t at = 0; at < kControls.size(); ++at) {
     const ControlSpec& spec = kControls[at];
-    const DWORD extended = spec.kind == ControlKind::FolderBox || spec.kind == ControlKind::ResultsBox
-                               ? WS_EX_CLIENTEDGE
-                               : 0;
+    const DWORD extended =
+        spec.kind == ControlKind::FolderBox || spec.kind == ControlKind::ResultsBox
+            ? WS_EX_CLIENTEDGE
+            : 0;
     DWORD style = StyleOf(spec.kind);
     // The file name ends a warning's path; the ellipsis goes before it.
     if (spec.id == kWarningLine) style |= SS_PATHELLIPSIS;
-    controls_[at] = CreateWindowExW(extended, ClassOf(spec.kind), spec.text, style, 0, 0, 0, 0,
-                                    window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
-                                    instance_, nullptr);
+    controls_[at] =
+        CreateWindowExW(extended, ClassOf(spec.kind), spec.text, style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
   }
   // The default limits (32,767 characters) are far below a long path or a run's lines.
   for (ControlId box : {kFolderBox, kFileLinesBox, kColumnBlocksBox}) {
@@ -156,9 +157,8 @@ void MainWindow::LayOut(int dpi) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   // The box and the gap before a check box's text.
-  const int check_room =
-      GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) +
-      2 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
+  const int check_room = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) +
+                         2 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
   for (std::size_t at = 0; at < kControls.size(); ++at) {
     const ControlSpec& spec = kControls[at];
     const HWND control = controls_[at];
@@ -194,8 +194,7 @@ void MainWindow::LayOut(int dpi) {
 void MainWindow::Load() {
   SetWindowTextW(window_, L"Colvane " COLVANE_VERSION_TEXT);
   // The restored window stands centred on its monitor; opened, it is maximised.
-  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi_),
-             TwipsToPixels(kClientHeightTwips, dpi_)};
+  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi_), TwipsToPixels(kClientHeightTwips, dpi_)};
   AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi_));
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
@@ -269,6 +268,10 @@ void MainWindow::StartFolderRun() {
   if (running_) return;
   running_ = true;
   SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  // Greyed, Start shows that the window is busy; the focus it may hold stays with it.
+  const HWND start = Control(kStartButton);
+  const bool start_had_focus = GetFocus() == start;
+  EnableWindow(start, FALSE);
   view_->BeginRun();
   try {
     StartRun(RunOptionsFor(FolderText(), Choices()), {files_, *view_});
@@ -278,6 +281,8 @@ void MainWindow::StartFolderRun() {
   }
   view_->EndRun();
   running_ = false;
+  EnableWindow(start, TRUE);
+  if (start_had_focus) SetFocus(start);
   if (close_after_run_) {
     DestroyWindow(window_);
     return;
@@ -302,8 +307,8 @@ void MainWindow::Browse() {
   const std::wstring typed = FolderText();
   if (!typed.empty() && IsFolder(typed)) {
     ComReference<IShellItem> start;
-    if (SUCCEEDED(SHCreateItemFromParsingName(typed.c_str(), nullptr,
-                                              IID_PPV_ARGS(start.Receive())))) {
+    if (SUCCEEDED(
+            SHCreateItemFromParsingName(typed.c_str(), nullptr, IID_PPV_ARGS(start.Receive())))) {
       dialog->SetFolder(start.operator->());
     }
   }
@@ -433,9 +438,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (LOWORD(wparam) == WA_INACTIVE) {
         focus_before_deactivation_ = GetFocus();
       } else {
-        const HWND focus = IsChild(window_, focus_before_deactivation_)
-                               ? focus_before_deactivation_
-                               : Control(kFolderBox);
+        const HWND focus = IsChild(window_, focus_before_deactivation_) ? focus_before_deactivation_
+                                                                        : Control(kFolderBox);
         SetFocus(focus);
         return 0;
       }

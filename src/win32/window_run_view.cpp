@@ -70,8 +70,16 @@ void WindowRunView::PaintNow() {
     SetNumber(controls_.seconds, seconds_);
     counters_changed_ = false;
   }
-  SyncBox(controls_.file_lines, file_lines_);
-  SyncBox(controls_.column_blocks, column_blocks_);
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= next_box_sync_) {
+    SyncBox(controls_.file_lines, file_lines_);
+    SyncBox(controls_.column_blocks, column_blocks_);
+    // An edit control's update costs more as its text grows, on some systems
+    // in proportion to all of it; spacing the updates by their cost keeps the
+    // boxes to a tenth of the run's time, however long they get.
+    next_box_sync_ = std::chrono::steady_clock::now() +
+                     kBoxSyncSlowdown * (std::chrono::steady_clock::now() - now);
+  }
   // The controls' own repaints wait for a moment without messages, which a
   // busy run seldom gives; painting now puts the values on screen now.
   UpdateWindow(controls_.window);
@@ -96,6 +104,7 @@ void WindowRunView::PumpWithoutInput() {
 void WindowRunView::ShowBox(const std::wstring& text, const std::wstring& title, UINT icon) {
   // The box is the run's last word: what it speaks of is shown first, and
   // input that came before it must not reach the window through its loop.
+  next_box_sync_ = {};
   PaintNow();
   PumpWithoutInput();
   MessageBoxW(controls_.window, text.c_str(), title.c_str(), MB_OK | icon);
@@ -146,9 +155,11 @@ void WindowRunView::BeginRun() {
   early_warnings_.clear();
   SetWindowTextW(controls_.warning_line, L"");
   last_paint_ = {};
+  next_box_sync_ = {};
 }
 
 void WindowRunView::EndRun() {
+  next_box_sync_ = {};
   PaintNow();
   PumpWithoutInput();
 }

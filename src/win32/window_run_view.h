@@ -23,6 +23,9 @@ inline constexpr const wchar_t* kApplicationTitle = L"Colvane";
 // Repaints closer together than this are merged: no screen shows more, and a
 // run over many small files would otherwise spend its time painting.
 inline constexpr std::chrono::milliseconds kRepaintInterval{15};
+// The results boxes are brought up to date at most once in this many times
+// the last update's duration, so that they take at most that share of a run.
+inline constexpr int kBoxSyncSlowdown = 10;
 
 // The run's texts are in the system's ANSI code page; the window's are UTF-16.
 std::wstring WideFromAnsi(std::string_view text);
@@ -76,6 +79,7 @@ class WindowRunView : public RunView {
   // Warnings of this run from before its first file, which clearing the box must keep.
   std::vector<std::wstring> early_warnings_;
   std::chrono::steady_clock::time_point last_paint_{};
+  std::chrono::steady_clock::time_point next_box_sync_{};
 };
 
 }  // namespace colvane

@@ -1,13 +1,16 @@
 // colvane.exe driven from outside, as a user drives it: the window found by
 // its caption, text typed into the folder box and Enter pressed by posted
 // messages, the message boxes read and answered. Needs a display (Wine on
-// Xvfb in scripts/test.d/55-windows-window).
+// Xvfb in scripts/test.d/55-windows-window). With --show FOLDER SECONDS it
+// runs no test: it leaves the window restored after a run on FOLDER for
+// SECONDS and prints where it stands, for scripts/screenshot.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPatience = 60s;
 constexpr const wchar_t* kCaption = L"Colvane v2.4";
-// Files in the folder of the long runs: enough that a run under Wine lasts
-// seconds, so that input sent after its start arrives before its end.
+// Files in the folder of the long runs when the tests make it: enough that a
+// run under Wine lasts seconds, so that input sent after its start arrives
+// before its end.
 constexpr int kLongRunFiles = 4000;
 
 std::filesystem::path ProgramPath(const char* variable, const char* built) {
@@ -295,6 +299,14 @@ const std::filesystem::path& LongRunFolder() {
   return folder;
 }
 
+long long SourceCount(const std::filesystem::path& folder) {
+  long long count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".srd") ++count;
+  }
+  return count;
+}
+
 long long Number(const std::wstring& text) {
   try {
     return std::stoll(text);
@@ -411,6 +423,7 @@ TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
 
 TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
   const std::filesystem::path& folder = LongRunFolder();
+  const long long files = SourceCount(folder);
   WindowProgram program;
   ASSERT_NE(program.window(), nullptr);
   const std::wstring typed = folder.wstring();
@@ -430,7 +443,7 @@ TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
   PostMessageW(program.window(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED),
                reinterpret_cast<LPARAM>(program.Control(kStartButton)));
   const long long seen = Number(program.Text(kFileCountLabel));
-  ASSERT_LT(seen, kLongRunFiles) << "the run ended before the input reached it; make it longer";
+  ASSERT_LT(seen, files) << "the run ended before the input reached it; make it longer";
 
   const MessageBoxSeen done = program.WaitForBox(L"Complete", 300s);
   ASSERT_NE(done.window, nullptr);
@@ -440,7 +453,7 @@ TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
   EXPECT_EQ(program.Text(kFolderBox), typed);
   EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
   EXPECT_FALSE(program.Ticked(kDetailsCheck));
-  EXPECT_EQ(CountOf(program.Text(kFileLinesBox), L"\r\n"), static_cast<std::size_t>(kLongRunFiles));
+  EXPECT_EQ(CountOf(program.Text(kFileLinesBox), L"\r\n"), static_cast<std::size_t>(files));
   // A replayed Start would run the folder again and announce it once more.
   EXPECT_EQ(program.WaitForBox(L"Complete", run_time + 2s).window, nullptr)
       << "a second run followed the first";
@@ -448,6 +461,7 @@ TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
 
 TEST(WindowRun, ClosingTheWindowDuringARunStopsItAndWritesNoReport) {
   const std::filesystem::path& folder = LongRunFolder();
+  const long long files = SourceCount(folder);
   std::filesystem::remove(folder / "ex_cols.txt");
   std::filesystem::remove(folder / "FilesProcessed.txt");
   WindowProgram program;
@@ -455,7 +469,7 @@ TEST(WindowRun, ClosingTheWindowDuringARunStopsItAndWritesNoReport) {
   program.TypeFolderAndEnter(folder.wstring());
   ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > 0; }));
   PostMessageW(program.window(), WM_CLOSE, 0, 0);
-  ASSERT_LT(Number(program.Text(kFileCountLabel)), kLongRunFiles) << "the run ended first";
+  ASSERT_LT(Number(program.Text(kFileCountLabel)), files) << "the run ended first";
 
   DWORD status = 1;
   ASSERT_TRUE(program.Ended(60s, status)) << "the window did not close";
@@ -465,4 +479,37 @@ TEST(WindowRun, ClosingTheWindowDuringARunStopsItAndWritesNoReport) {
 }
 
 }  // namespace
+
+// The window after a run on `folder`, restored to its own size, for
+// `seconds`; its place on the screen goes to standard output as X Y WIDTH HEIGHT.
+int ShowAfterRun(const std::wstring& folder, int seconds) {
+  WindowProgram program;
+  if (!program.window()) return 1;
+  program.TypeFolderAndEnter(folder);
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  if (!done.window || !program.Answer(done)) return 1;
+  SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
+                      nullptr);
+  // Focus in the folder box with its text unselected, as after typing it.
+  const HWND box = program.Control(kFolderBox);
+  SendMessageTimeoutW(box, EM_SETSEL, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  std::this_thread::sleep_for(1s);
+  RECT place{};
+  GetWindowRect(program.window(), &place);
+  std::printf("%ld %ld %ld %ld\n", place.left, place.top, place.right - place.left,
+              place.bottom - place.top);
+  std::fflush(stdout);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  return 0;
+}
+
 }  // namespace colvane
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--show") {
+    const std::filesystem::path folder = std::filesystem::absolute(argv[2]);
+    return colvane::ShowAfterRun(folder.wstring(), std::atoi(argv[3]));
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,5 +1,5 @@
 # Installable packages through CPack: a .deb of the window and colvane-cli on
-# Linux, a .zip of colvane-cli.exe and a short readme in the Windows build.
+# Linux, a .zip of colvane.exe, colvane-cli.exe and a short readme in the Windows build.
 #   cpack --config <build>/CPackConfig.cmake
 # scripts/package builds both.
 

@@ -421,6 +421,43 @@ TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
+TEST(WindowRun, AWarningStandsWholeInTheLeftBoxAndTheLatestAtTheBottom) {
+  TestFolder folder;
+  CopyExamples(folder);
+  // An ordinary file where the failed files' folder should be: the copy fails.
+  folder.Write("Error_files", "in the way");
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(folder.path().wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr);
+  ASSERT_TRUE(program.Answer(done));
+
+  const std::wstring warning = program.Text(kWarningLine);
+  const std::wstring start = L"Could not copy " + (folder.path() / "d_broken_export.srd").wstring();
+  EXPECT_EQ(warning.rfind(start, 0), 0u) << Narrow(warning);
+  EXPECT_NE(program.Text(kFileLinesBox).find(warning + L"\r\n"), std::wstring::npos);
+  EXPECT_EQ(folder.Read("Error_files"), "in the way");
+}
+
+TEST(WindowRun, EnterAndSpaceOnAFocusedButtonPressIt) {
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  // Start pressed with an empty folder box: the run refuses, so the box shows it was pressed.
+  for (WPARAM key : {VK_RETURN, VK_SPACE}) {
+    const HWND start = program.Control(kStartButton);
+    while (program.Focus() != start) {
+      WindowProgram::PressKey(program.Focus(), VK_TAB);
+      ASSERT_TRUE(WaitFor([&] { return program.Focus() != nullptr; }, 5s));
+    }
+    WindowProgram::PressKey(start, key);
+    const MessageBoxSeen refused = program.WaitForBox(L"Colvane", 20s);
+    ASSERT_NE(refused.window, nullptr) << "key " << key;
+    EXPECT_EQ(refused.text, L"Type or choose the folder that holds the .srd files");
+    ASSERT_TRUE(program.Answer(refused));
+  }
+}
+
 TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
   const std::filesystem::path& folder = LongRunFolder();
   const long long files = SourceCount(folder);

@@ -242,7 +242,8 @@ class WindowProgram {
     PostMessageW(control, WM_LBUTTONUP, 0, middle);
   }
 
-  // The program's message box of that title, once it shows; nothing within `patience`.
+  // The program's message box (or other dialog) of that title, once it
+  // shows; nothing within `patience`.
   MessageBoxSeen WaitForBox(const std::wstring& title, Clock::duration patience = kPatience) const {
     HWND found = nullptr;
     WaitFor(
@@ -455,6 +456,37 @@ TEST(WindowRun, EnterAndSpaceOnAFocusedButtonPressIt) {
     ASSERT_NE(refused.window, nullptr) << "key " << key;
     EXPECT_EQ(refused.text, L"Type or choose the folder that holds the .srd files");
     ASSERT_TRUE(program.Answer(refused));
+  }
+}
+
+TEST(WindowRun, TheBrowseButtonsChooserFillsTheFolderBoxUnlessCancelled) {
+  TestFolder chosen;
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring typed = L"C:\\somewhere";
+  SendMessageTimeoutW(program.Control(kFolderBox), WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(typed.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+  for (const bool cancel : {true, false}) {
+    PostMessageW(program.Control(kBrowseButton), BM_CLICK, 0, 0);
+    const MessageBoxSeen chooser = program.WaitForBox(L"Folder where .srd files exist");
+    ASSERT_NE(chooser.window, nullptr) << "no folder chooser";
+    if (cancel) {
+      PostMessageW(chooser.window, WM_COMMAND, IDCANCEL, 0);
+    } else {
+      // The chooser's name box takes a folder's path, as a user may type it.
+      for (HWND child : ChildrenOf(chooser.window)) {
+        if (ClassOf(child) == L"Edit") {
+          SendMessageTimeoutW(child, WM_SETTEXT, 0,
+                              reinterpret_cast<LPARAM>(chosen.path().wstring().c_str()),
+                              SMTO_ABORTIFHUNG, 5000, nullptr);
+        }
+      }
+      PostMessageW(chooser.window, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser.window); }, 20s));
+    const std::wstring wanted = cancel ? typed : chosen.path().wstring();
+    EXPECT_TRUE(WaitFor([&] { return program.Text(kFolderBox) == wanted; }, 10s))
+        << Narrow(program.Text(kFolderBox));
   }
 }
 

@@ -82,7 +82,7 @@ void WindowRunView::PaintNow() {
   }
   // The controls' own repaints wait for a moment without messages, which a
   // busy run seldom gives; painting now puts the values on screen now.
-  UpdateWindow(controls_.window);
+  RedrawWindow(controls_.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void WindowRunView::PumpWithoutInput() {

@@ -316,6 +316,52 @@ long long Number(const std::wstring& text) {
   }
 }
 
+// The resources as Explorer and the loader read them from the file.
+TEST(WindowProgramFile, HoldsTheIconSizesTheVersionAndTheManifest) {
+  const std::filesystem::path program = ProgramPath("COLVANE_WINDOW_EXE", COLVANE_WINDOW_PATH);
+  const HMODULE file = LoadLibraryExW(program.c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(file, nullptr);
+  const auto resource = [file](LPCWSTR type) -> std::string {
+    const HRSRC found = FindResourceW(file, MAKEINTRESOURCEW(1), type);
+    if (!found) return {};
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(file, found)));
+    return std::string(bytes, SizeofResource(file, found));
+  };
+  // The icon group: a header whose third word counts the images.
+  const std::string icons = resource(RT_GROUP_ICON);
+  ASSERT_GE(icons.size(), 6u);
+  EXPECT_EQ(static_cast<unsigned char>(icons[4]), 6u) << "16, 32, 48, 64, 128 and 256 pixels";
+  const std::string manifest = resource(RT_MANIFEST);
+  EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+            std::string::npos);
+  EXPECT_NE(manifest.find(">PerMonitorV2"), std::string::npos);
+  EXPECT_NE(manifest.find("<longPathAware"), std::string::npos);
+  // The reports are written in the system's ANSI code page, which this would change.
+  EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
+  FreeLibrary(file);
+
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<char> version(size);
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, version.data()));
+  const auto value = [&version](const wchar_t* name) -> std::wstring {
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void**>(&text), &length)) {
+      return {};
+    }
+    return std::wstring(text, length > 0 ? length - 1 : 0);
+  };
+  EXPECT_EQ(value(L"ProductName"), L"Colvane");
+  EXPECT_EQ(value(L"ProductVersion"), L"2.4.0");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(4, 2));
+}
+
 TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
   WindowProgram program;
   ASSERT_NE(program.window(), nullptr) << "no window titled Colvane v2.4";

@@ -443,6 +443,23 @@ TEST(WindowRun, AFolderTypedAndEnteredGivesTheSameReportsAsColvaneCli) {
   EXPECT_EQ(by_window.Read("ex_cols.txt").substr(0, blocks.size()), blocks);
 }
 
+TEST(WindowRun, AFolderNamedInAnyScriptIsRun) {
+  TestFolder parent;
+  // Greek, Chinese and an emoji outside the Basic Multilingual Plane: no ANSI code page holds all.
+  const std::filesystem::path folder =
+      parent.path() / L"\u0394\u03bf\u03ba\u03b9\u03bc\u03ae_\u6e2c\u8a66_\U0001F4C1";
+  std::filesystem::copy(COLVANE_EXAMPLES_DIR, folder, std::filesystem::copy_options::recursive);
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(folder.wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr) << Narrow(program.Text(kFolderBox));
+  ASSERT_TRUE(program.Answer(done));
+  EXPECT_EQ(program.Text(kFolderBox), folder.wstring());
+  EXPECT_GT(std::filesystem::file_size(folder / "ex_cols.txt"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(folder / "Error_files" / "d_broken_export.srd"));
+}
+
 TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
   TestFolder empty;
   const std::wstring missing = (empty.path() / L"missing").wstring();

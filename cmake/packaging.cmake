@@ -1,6 +1,6 @@
 # Installable packages through CPack: a .deb of the window and colvane-cli on
-# Linux, a .zip of colvane-cli.exe, a short readme and the licences in the
-# Windows build.
+# Linux, a .zip of colvane.exe, colvane-cli.exe, a short readme and the
+# licences in the Windows build.
 #   cpack --config <build>/CPackConfig.cmake
 # scripts/package builds both.
 

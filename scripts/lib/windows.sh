@@ -39,7 +39,8 @@ stop_wine() {
 }
 
 # Configures and builds the Windows programs into $COLVANE_WINDOWS_BUILD
-# (extra arguments go to cmake). The window is not part of it.
+# (extra arguments go to cmake): colvane-cli.exe, the window colvane.exe, and
+# the tests. The window's driver, colvane_window_tests, is built on request.
 build_windows() {
   cmake -S "$COLVANE_ROOT" -B "$COLVANE_WINDOWS_BUILD" -G Ninja -DCOLVANE_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$COLVANE_ROOT/cmake/mingw-w64-x86_64.cmake" \
@@ -94,4 +95,20 @@ string(//*[local-name()='longPathAware'])|true|does not ask for long paths
 count(//*[local-name()='dependentAssembly']/*[@name='Microsoft.Windows.Common-Controls' and @version='6.0.0.0'])|1|does not ask for Common Controls 6
 count(//*[local-name()='activeCodePage'])|0|sets a code page: the reports are written in the ANSI code page
 QUERIES
+}
+
+# Runs the window's driver, colvane_window_tests.exe ($2; more arguments go
+# to it), under the Wine of start_wine on a virtual display. The folder of its
+# long runs, thousands of files, is made here in the folder $1: Wine itself
+# creates files in a large folder slowly.
+run_window_tests() {
+  local work="$1" driver="$2" long_run
+  shift 2
+  long_run="$work/long-run"
+  mkdir -p "$long_run"
+  for number in $(seq 100000 103999); do
+    cp "$COLVANE_ROOT/examples/d_department.srd" "$long_run/d_$number.srd"
+  done
+  COLVANE_LONG_RUN_FOLDER="$(winepath -w "$long_run" 2>/dev/null)" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$driver" "$@"
 }

@@ -1,0 +1,70 @@
+// MainWindow: Colvane's window on Windows. The user names a folder (typed,
+// chosen with "..." or dropped on the window), sets the check boxes and
+// presses Start or Enter; the run holds the window's thread, and the window
+// shows the counters and the results boxes as the run goes.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/file_services.h"
+#include "win32/window_choices.h"
+#include "win32/window_layout.h"
+#include "win32/window_run_view.h"
+
+namespace colvane {
+
+inline constexpr const wchar_t* kWindowClassName = L"ColvaneWindow";
+
+class MainWindow {
+ public:
+  // `files` outlives the window; every run uses it.
+  MainWindow(HINSTANCE instance, FileServices& files);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Makes the window and its controls, hidden; false when Windows refuses.
+  bool Create();
+  // The window's Load: the caption takes the version, and the window opens
+  // maximised over a centred restored place, the folder box focused.
+  void Load();
+  // Takes the messages until the window is closed; returns the exit status.
+  int RunMessageLoop();
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateControls();
+  // Places every control for the DPI, in the system's message font at that DPI.
+  void LayOut(int dpi);
+  // Tab, Shift+Tab and Enter, as a dialog would take them; true when taken.
+  bool RouteKey(const MSG& message);
+  void StartFolderRun();
+  void Browse();
+  void TakeDrop(HDROP drop);
+  LRESULT ColourStatic(HDC dc, HWND control);
+
+  HWND Control(ControlId id) const { return controls_[ControlIndex(id)]; }
+  std::wstring FolderText() const;
+  WindowChoices Choices() const;
+
+  HINSTANCE instance_;
+  FileServices& files_;
+  HWND window_ = nullptr;
+  std::array<HWND, kControls.size()> controls_{};
+  HFONT font_ = nullptr;
+  int dpi_ = USER_DEFAULT_SCREEN_DPI;
+  std::unique_ptr<WindowRunView> view_;
+  bool running_ = false;
+  bool close_after_run_ = false;
+  HWND focus_before_deactivation_ = nullptr;
+};
+
+}  // namespace colvane

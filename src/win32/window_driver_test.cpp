@@ -1,0 +1,647 @@
+// colvane.exe driven from outside, as a user drives it: the window found by
+// its caption, text typed into the folder box and Enter pressed by posted
+// messages, the message boxes read and answered. Needs a display (Wine on
+// Xvfb in scripts/test.d/55-windows-window). With --show FOLDER SECONDS it
+// runs no test: it leaves the window restored after a run on FOLDER for
+// SECONDS and prints where it stands, for scripts/screenshot.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/test_folder.h"
+#include "win32/window_layout.h"
+
+namespace colvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = 60s;
+constexpr const wchar_t* kCaption = L"Colvane v2.4";
+// Files in the folder of the long runs when the tests make it: enough that a
+// run under Wine lasts seconds, so that input sent after its start arrives
+// before its end.
+constexpr int kLongRunFiles = 4000;
+
+std::filesystem::path ProgramPath(const char* variable, const char* built) {
+  const char* chosen = std::getenv(variable);
+  return std::filesystem::absolute(chosen && *chosen ? chosen : built);
+}
+
+bool WaitFor(const std::function<bool()>& done, Clock::duration patience = kPatience) {
+  const auto deadline = Clock::now() + patience;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::wstring TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length)) {
+    return L"<no answer>";
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, 10000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::vector<HWND> TopWindowsOf(DWORD process) {
+  struct Search {
+    DWORD process;
+    std::vector<HWND> found;
+  } search{process, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search.process && IsWindowVisible(window)) search.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> ChildrenOf(HWND window) {
+  std::vector<HWND> found;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// What a message box says and which icon it shows.
+struct MessageBoxSeen {
+  HWND window = nullptr;
+  std::wstring text;
+  HICON icon = nullptr;
+};
+
+MessageBoxSeen ReadBox(HWND box) {
+  MessageBoxSeen seen{box, {}, nullptr};
+  for (HWND child : ChildrenOf(box)) {
+    if (ClassOf(child) != L"Static") continue;
+    DWORD_PTR icon = 0;
+    SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+    if (icon) seen.icon = reinterpret_cast<HICON>(icon);
+    const std::wstring text = TextOf(child);
+    if (!text.empty()) seen.text += (seen.text.empty() ? L"" : L"\n") + text;
+  }
+  return seen;
+}
+
+std::string Narrow(const std::wstring& wide) {
+  std::string text;
+  for (wchar_t c : wide) text += c < 128 ? static_cast<char>(c) : '?';
+  return text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A report without the lines that hold times, which differ from run to run.
+std::string WithoutTimes(const std::string& report) {
+  std::istringstream lines(report);
+  std::string kept, line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Start Time: ", 0) == 0 || line.rfind("End Time: ", 0) == 0 ||
+        line.rfind("Total Seconds: ", 0) == 0) {
+      continue;
+    }
+    kept += line + '\n';
+  }
+  return kept;
+}
+
+std::size_t CountOf(const std::wstring& text, const std::wstring& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+DWORD RunAndWait(const std::filesystem::path& program, const std::wstring& arguments) {
+  std::wstring command = L"\"" + program.wstring() + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return 0xFFFFFFFF;
+  }
+  WaitForSingleObject(process.hProcess, 120000);
+  DWORD status = 0xFFFFFFFF;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return status;
+}
+
+// One colvane.exe, started for a test and ended with it.
+class WindowProgram {
+ public:
+  WindowProgram() {
+    const std::filesystem::path program = ProgramPath("COLVANE_WINDOW_EXE", COLVANE_WINDOW_PATH);
+    std::wstring command = L"\"" + program.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process_)) {
+      ADD_FAILURE() << "cannot start " << program.string();
+      return;
+    }
+    WaitForInputIdle(process_.hProcess, 30000);
+    WaitFor([this] {
+      for (HWND top : TopWindowsOf(process_.dwProcessId)) {
+        if (TextOf(top) == kCaption) window_ = top;
+      }
+      return window_ != nullptr;
+    });
+  }
+  ~WindowProgram() {
+    if (!process_.hProcess) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      for (HWND top : TopWindowsOf(process_.dwProcessId)) {
+        if (ClassOf(top) == L"#32770") PostMessageW(top, WM_COMMAND, IDOK, 0);
+      }
+      if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+      if (WaitForSingleObject(process_.hProcess, 20000) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.hProcess, 1);
+      }
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  WindowProgram(const WindowProgram&) = delete;
+  WindowProgram& operator=(const WindowProgram&) = delete;
+
+  HWND window() const { return window_; }
+  HWND Control(int id) const { return GetDlgItem(window_, id); }
+  std::wstring Text(int id) const { return TextOf(Control(id)); }
+  bool Ticked(int id) const {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(Control(id), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+    return state == BST_CHECKED;
+  }
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(process_.dwThreadId, &info);
+    return info.hwndFocus;
+  }
+
+  // Types the folder into the emptied folder box, one character at a time, and presses Enter.
+  void TypeFolderAndEnter(const std::wstring& folder) const {
+    const HWND box = Control(kFolderBox);
+    SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
+    for (wchar_t c : folder) PostMessageW(box, WM_CHAR, c, 1);
+    PressKey(box, VK_RETURN);
+  }
+  static void PressKey(HWND control, WPARAM key) {
+    const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    PostMessageW(control, WM_KEYDOWN, key, 1 | (scan << 16));
+    PostMessageW(control, WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
+  }
+  static void Click(HWND control) {
+    RECT place{};
+    GetClientRect(control, &place);
+    const LPARAM middle = MAKELPARAM(place.right / 2, place.bottom / 2);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageW(control, WM_LBUTTONUP, 0, middle);
+  }
+
+  // The program's message box (or other dialog) of that title, once it
+  // shows; nothing within `patience`.
+  MessageBoxSeen WaitForBox(const std::wstring& title, Clock::duration patience = kPatience) const {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+          for (HWND top : TopWindowsOf(process_.dwProcessId)) {
+            if (ClassOf(top) == L"#32770" && TextOf(top) == title) found = top;
+          }
+          return found != nullptr;
+        },
+        patience);
+    return found ? ReadBox(found) : MessageBoxSeen{};
+  }
+  // Closes the box and waits for the run to end, when Start is pressed again.
+  bool Answer(const MessageBoxSeen& box) const {
+    PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+    return WaitFor([this] { return IsWindowEnabled(Control(kStartButton)) != FALSE; });
+  }
+
+  // True once the program has ended, with its exit status.
+  bool Ended(Clock::duration patience, DWORD& status) const {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(patience).count();
+    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(wait)) != WAIT_OBJECT_0) {
+      return false;
+    }
+    GetExitCodeProcess(process_.hProcess, &status);
+    return true;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+// A copy of the project's examples/ in a temporary folder.
+void CopyExamples(const TestFolder& folder) {
+  std::filesystem::copy(COLVANE_EXAMPLES_DIR, folder.path(),
+                        std::filesystem::copy_options::recursive);
+}
+
+// The folder of the long runs: COLVANE_LONG_RUN_FOLDER when the caller made
+// one (Wine creates files in a large folder slowly), otherwise made here once.
+const std::filesystem::path& LongRunFolder() {
+  static const TestFolder made_here;
+  static const std::filesystem::path folder = [] {
+    const char* given = std::getenv("COLVANE_LONG_RUN_FOLDER");
+    if (given && *given) return std::filesystem::absolute(given);
+    const std::string source =
+        ReadFile(std::filesystem::path(COLVANE_EXAMPLES_DIR) / "d_department.srd");
+    for (int file = 0; file < kLongRunFiles; ++file) {
+      made_here.Write("d_" + std::to_string(100000 + file) + ".srd", source);
+    }
+    return made_here.path();
+  }();
+  return folder;
+}
+
+long long SourceCount(const std::filesystem::path& folder) {
+  long long count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".srd") ++count;
+  }
+  return count;
+}
+
+long long Number(const std::wstring& text) {
+  try {
+    return std::stoll(text);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// The resources as Explorer and the loader read them from the file.
+TEST(WindowProgramFile, HoldsTheIconSizesTheVersionAndTheManifest) {
+  const std::filesystem::path program = ProgramPath("COLVANE_WINDOW_EXE", COLVANE_WINDOW_PATH);
+  const HMODULE file = LoadLibraryExW(program.c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(file, nullptr);
+  const auto resource = [file](LPCWSTR type) -> std::string {
+    const HRSRC found = FindResourceW(file, MAKEINTRESOURCEW(1), type);
+    if (!found) return {};
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(file, found)));
+    return std::string(bytes, SizeofResource(file, found));
+  };
+  // The icon group: a header whose third word counts the images.
+  const std::string icons = resource(RT_GROUP_ICON);
+  ASSERT_GE(icons.size(), 6u);
+  EXPECT_EQ(static_cast<unsigned char>(icons[4]), 6u) << "16, 32, 48, 64, 128 and 256 pixels";
+  const std::string manifest = resource(RT_MANIFEST);
+  EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+            std::string::npos);
+  EXPECT_NE(manifest.find(">PerMonitorV2"), std::string::npos);
+  EXPECT_NE(manifest.find("<longPathAware"), std::string::npos);
+  // The reports are written in the system's ANSI code page, which this would change.
+  EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
+  FreeLibrary(file);
+
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<char> version(size);
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, version.data()));
+  const auto value = [&version](const wchar_t* name) -> std::wstring {
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void**>(&text), &length)) {
+      return {};
+    }
+    return std::wstring(text, length > 0 ? length - 1 : 0);
+  };
+  EXPECT_EQ(value(L"ProductName"), L"Colvane");
+  EXPECT_EQ(value(L"ProductVersion"), L"2.4.0");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(4, 2));
+}
+
+TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr) << "no window titled Colvane v2.4";
+  EXPECT_TRUE(IsZoomed(program.window()));
+  for (const ControlSpec& spec : kControls) {
+    if (spec.kind != ControlKind::ResultsBox) {
+      EXPECT_EQ(program.Text(spec.id), spec.text) << spec.id;
+    }
+  }
+  EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
+  for (int id : {kSubfoldersCheck, kLibrariesCheck, kDetailsCheck}) {
+    EXPECT_FALSE(program.Ticked(id)) << id;
+  }
+  EXPECT_EQ(program.Focus(), program.Control(kFolderBox));
+
+  // Restored, the client area is 10,890 by 7,230 twips; every control stands
+  // at its place, at least as wide and as tall as given.
+  SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
+                      nullptr);
+  const int dpi = static_cast<int>(GetDpiForWindow(program.window()));
+  RECT client{};
+  GetClientRect(program.window(), &client);
+  EXPECT_EQ(client.right, TwipsToPixels(kClientWidthTwips, dpi));
+  EXPECT_EQ(client.bottom, TwipsToPixels(kClientHeightTwips, dpi));
+  for (const ControlSpec& spec : kControls) {
+    RECT place{};
+    GetWindowRect(program.Control(spec.id), &place);
+    MapWindowPoints(nullptr, program.window(), reinterpret_cast<POINT*>(&place), 2);
+    const PixelRect wanted = ToPixels(spec.place, dpi);
+    EXPECT_EQ(place.left, wanted.left) << spec.id;
+    EXPECT_EQ(place.top, wanted.top) << spec.id;
+    EXPECT_GE(place.right - place.left, wanted.width) << spec.id;
+    EXPECT_GE(place.bottom - place.top, wanted.height) << spec.id;
+  }
+
+  // Tab goes round the controls in their order and back to the folder box.
+  for (std::size_t step = 1; step <= kTabOrder.size(); ++step) {
+    WindowProgram::PressKey(program.Focus(), VK_TAB);
+    const HWND wanted = program.Control(kTabOrder[step % kTabOrder.size()]);
+    EXPECT_TRUE(WaitFor([&] { return program.Focus() == wanted; }, 5s)) << "Tab " << step;
+  }
+}
+
+TEST(WindowRun, AFolderTypedAndEnteredGivesTheSameReportsAsColvaneCli) {
+  TestFolder by_window, by_cli;
+  CopyExamples(by_window);
+  CopyExamples(by_cli);
+  const std::filesystem::path cli = ProgramPath("COLVANE_CLI_EXE", COLVANE_CLI_PATH);
+  ASSERT_EQ(RunAndWait(cli, L"--quiet \"" + by_cli.path().wstring() + L"\""), 0u);
+
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(by_window.path().wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr) << "no Complete box";
+  EXPECT_EQ(done.text,
+            L"Extraction process complete. Verify ex_cols.txt file in the folder\n"
+            L"5 files read: 3 listed, 1 failed and copied to Error_files, "
+            L"1 not a table DataWindow");
+  EXPECT_NE(done.icon, nullptr);
+  ASSERT_TRUE(program.Answer(done));
+
+  for (const char* report : {"ex_cols.txt", "FilesProcessed.txt"}) {
+    const std::string made = by_window.Read(report);
+    ASSERT_FALSE(made.empty()) << report;
+    EXPECT_EQ(WithoutTimes(made), WithoutTimes(by_cli.Read(report))) << report;
+  }
+  EXPECT_EQ(by_window.Read("Error_files/d_broken_export.srd"),
+            by_cli.Read("Error_files/d_broken_export.srd"));
+  EXPECT_FALSE(by_window.Read("Error_files/d_broken_export.srd").empty());
+
+  // The counter, a line per file on the left, the report's blocks on the right.
+  EXPECT_EQ(program.Text(kFileCountLabel), L"5");
+  const std::wstring lines = program.Text(kFileLinesBox);
+  EXPECT_EQ(CountOf(lines, L"\r\n"), 5u) << Narrow(lines);
+  EXPECT_NE(lines.find(L"d_broken_export.srd: failed"), std::wstring::npos) << Narrow(lines);
+  const std::string blocks = Narrow(program.Text(kColumnBlocksBox));
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_EQ(by_window.Read("ex_cols.txt").substr(0, blocks.size()), blocks);
+}
+
+TEST(WindowRun, AFolderNamedInAnyScriptIsRun) {
+  TestFolder parent;
+  // Greek, Chinese and an emoji outside the Basic Multilingual Plane: no ANSI code page holds all.
+  const std::filesystem::path folder =
+      parent.path() / L"\u0394\u03bf\u03ba\u03b9\u03bc\u03ae_\u6e2c\u8a66_\U0001F4C1";
+  std::filesystem::copy(COLVANE_EXAMPLES_DIR, folder, std::filesystem::copy_options::recursive);
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(folder.wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr) << Narrow(program.Text(kFolderBox));
+  ASSERT_TRUE(program.Answer(done));
+  EXPECT_EQ(program.Text(kFolderBox), folder.wstring());
+  EXPECT_GT(std::filesystem::file_size(folder / "ex_cols.txt"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(folder / "Error_files" / "d_broken_export.srd"));
+}
+
+TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
+  TestFolder empty;
+  const std::wstring missing = (empty.path() / L"missing").wstring();
+  struct Case {
+    std::wstring folder;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {missing, L" The folder " + missing + L" does not exist"},
+      {empty.path().wstring(), L"There are no .srd files in the specified folder"},
+      {L"   ", L"Type or choose the folder that holds the .srd files"},
+  };
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  for (const Case& c : cases) {
+    program.TypeFolderAndEnter(c.folder);
+    const MessageBoxSeen refused = program.WaitForBox(L"Colvane");
+    ASSERT_NE(refused.window, nullptr) << Narrow(c.folder);
+    EXPECT_EQ(refused.text, c.message);
+    EXPECT_NE(refused.icon, nullptr);
+    ASSERT_TRUE(program.Answer(refused));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST(WindowRun, AWarningStandsWholeInTheLeftBoxAndTheLatestAtTheBottom) {
+  TestFolder folder;
+  CopyExamples(folder);
+  // An ordinary file where the failed files' folder should be: the copy fails.
+  folder.Write("Error_files", "in the way");
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(folder.path().wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr);
+  ASSERT_TRUE(program.Answer(done));
+
+  const std::wstring warning = program.Text(kWarningLine);
+  const std::wstring start = L"Could not copy " + (folder.path() / "d_broken_export.srd").wstring();
+  EXPECT_EQ(warning.rfind(start, 0), 0u) << Narrow(warning);
+  EXPECT_NE(program.Text(kFileLinesBox).find(warning + L"\r\n"), std::wstring::npos);
+  EXPECT_EQ(folder.Read("Error_files"), "in the way");
+}
+
+TEST(WindowRun, EnterAndSpaceOnAFocusedButtonPressIt) {
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  // Start pressed with an empty folder box: the run refuses, so the box shows it was pressed.
+  for (WPARAM key : {VK_RETURN, VK_SPACE}) {
+    const HWND start = program.Control(kStartButton);
+    while (program.Focus() != start) {
+      WindowProgram::PressKey(program.Focus(), VK_TAB);
+      ASSERT_TRUE(WaitFor([&] { return program.Focus() != nullptr; }, 5s));
+    }
+    WindowProgram::PressKey(start, key);
+    const MessageBoxSeen refused = program.WaitForBox(L"Colvane", 20s);
+    ASSERT_NE(refused.window, nullptr) << "key " << key;
+    EXPECT_EQ(refused.text, L"Type or choose the folder that holds the .srd files");
+    ASSERT_TRUE(program.Answer(refused));
+  }
+}
+
+TEST(WindowRun, TheBrowseButtonsChooserFillsTheFolderBoxUnlessCancelled) {
+  TestFolder chosen;
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring typed = L"C:\\somewhere";
+  SendMessageTimeoutW(program.Control(kFolderBox), WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(typed.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+  for (const bool cancel : {true, false}) {
+    PostMessageW(program.Control(kBrowseButton), BM_CLICK, 0, 0);
+    const MessageBoxSeen chooser = program.WaitForBox(L"Folder where .srd files exist");
+    ASSERT_NE(chooser.window, nullptr) << "no folder chooser";
+    if (cancel) {
+      PostMessageW(chooser.window, WM_COMMAND, IDCANCEL, 0);
+    } else {
+      // The chooser's name box takes a folder's path, as a user may type it.
+      for (HWND child : ChildrenOf(chooser.window)) {
+        if (ClassOf(child) == L"Edit") {
+          SendMessageTimeoutW(child, WM_SETTEXT, 0,
+                              reinterpret_cast<LPARAM>(chosen.path().wstring().c_str()),
+                              SMTO_ABORTIFHUNG, 5000, nullptr);
+        }
+      }
+      PostMessageW(chooser.window, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser.window); }, 20s));
+    const std::wstring wanted = cancel ? typed : chosen.path().wstring();
+    EXPECT_TRUE(WaitFor([&] { return program.Text(kFolderBox) == wanted; }, 10s))
+        << Narrow(program.Text(kFolderBox));
+  }
+}
+
+TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
+  const std::filesystem::path& folder = LongRunFolder();
+  const long long files = SourceCount(folder);
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring typed = folder.wstring();
+  const auto started = Clock::now();
+  program.TypeFolderAndEnter(typed);
+  ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > 0; }));
+  EXPECT_FALSE(IsWindowEnabled(program.Control(kStartButton)));
+
+  // Text, Enter and Start again, the check boxes toggled, and a Start command
+  // that no input filter stops: the window itself must refuse a second run.
+  const HWND box = program.Control(kFolderBox);
+  for (wchar_t c : std::wstring(L"xyz")) PostMessageW(box, WM_CHAR, c, 1);
+  WindowProgram::PressKey(box, VK_RETURN);
+  WindowProgram::Click(program.Control(kStartButton));
+  WindowProgram::PressKey(program.Control(kCopyFailedCheck), VK_SPACE);
+  WindowProgram::Click(program.Control(kDetailsCheck));
+  PostMessageW(program.window(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(program.Control(kStartButton)));
+  const long long seen = Number(program.Text(kFileCountLabel));
+  ASSERT_LT(seen, files) << "the run ended before the input reached it; make it longer";
+
+  const MessageBoxSeen done = program.WaitForBox(L"Complete", 300s);
+  ASSERT_NE(done.window, nullptr);
+  const auto run_time = Clock::now() - started;
+  ASSERT_TRUE(program.Answer(done));
+
+  EXPECT_EQ(program.Text(kFolderBox), typed);
+  EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
+  EXPECT_FALSE(program.Ticked(kDetailsCheck));
+  EXPECT_EQ(CountOf(program.Text(kFileLinesBox), L"\r\n"), static_cast<std::size_t>(files));
+  // A replayed Start would run the folder again and announce it once more.
+  EXPECT_EQ(program.WaitForBox(L"Complete", run_time + 2s).window, nullptr)
+      << "a second run followed the first";
+}
+
+TEST(WindowRun, ClosingTheWindowDuringARunStopsItAndWritesNoReport) {
+  const std::filesystem::path& folder = LongRunFolder();
+  const long long files = SourceCount(folder);
+  std::filesystem::remove(folder / "ex_cols.txt");
+  std::filesystem::remove(folder / "FilesProcessed.txt");
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(folder.wstring());
+  ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > 0; }));
+  PostMessageW(program.window(), WM_CLOSE, 0, 0);
+  ASSERT_LT(Number(program.Text(kFileCountLabel)), files) << "the run ended first";
+
+  DWORD status = 1;
+  ASSERT_TRUE(program.Ended(60s, status)) << "the window did not close";
+  EXPECT_EQ(status, 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "ex_cols.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "FilesProcessed.txt"));
+}
+
+}  // namespace
+
+// The window after a run on `folder`, restored to its own size, for
+// `seconds`; its place on the screen goes to standard output as X Y WIDTH HEIGHT.
+int ShowAfterRun(const std::wstring& folder, int seconds) {
+  WindowProgram program;
+  if (!program.window()) return 1;
+  program.TypeFolderAndEnter(folder);
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  if (!done.window || !program.Answer(done)) return 1;
+  SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
+                      nullptr);
+  // Focus in the folder box with its text unselected, as after typing it.
+  const HWND box = program.Control(kFolderBox);
+  SendMessageTimeoutW(box, EM_SETSEL, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  std::this_thread::sleep_for(1s);
+  RECT place{};
+  GetWindowRect(program.window(), &place);
+  std::printf("%ld %ld %ld %ld\n", place.left, place.top, place.right - place.left,
+              place.bottom - place.top);
+  std::fflush(stdout);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  return 0;
+}
+
+}  // namespace colvane
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--show") {
+    const std::filesystem::path folder = std::filesystem::absolute(argv[2]);
+    return colvane::ShowAfterRun(folder.wstring(), std::atoi(argv[3]));
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

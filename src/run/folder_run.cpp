@@ -22,7 +22,8 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
 struct RunClock {
   std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
   std::int64_t Seconds() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mark)
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                            mark)
         .count();
   }
 };
@@ -46,7 +47,8 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
     case SourceOutcome::Listed: {
       ++totals.listed;
       const size_t block_start = step.reports.ex_cols.size();
-      AddListedSource(step.reports, report_name, analysis.datawindow_name, analysis.column_names);
+      AddListedSource(step.reports, report_name, analysis.datawindow_name,
+                      analysis.column_names);
       step.services.view.ShowColumnBlock(
           std::string_view(step.reports.ex_cols).substr(block_start));
       line += Plural(static_cast<std::int64_t>(analysis.column_names.size()), "column listed",
@@ -61,7 +63,7 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
     case SourceOutcome::UnbalancedBlock: {
       ++totals.failed;
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
-                                                              : "failed: unbalanced table block";
+                                                             : "failed: unbalanced table block";
       if (!step.options.copy_failed) break;
       const CopyResult copy =
           CopyFailedSource(step.services.files, step.error_folder, path, path.filename());

@@ -27,7 +27,8 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
 struct RunClock {
   std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
   std::int64_t Seconds() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mark)
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                            mark)
         .count();
   }
 };
@@ -84,7 +85,7 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
     case SourceOutcome::UnbalancedBlock: {
       ++totals.failed;
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
-                                                              : "failed: unbalanced table block";
+                                                             : "failed: unbalanced table block";
       if (!step.options.copy_failed) break;
       const Path path = step.options.folder / source.name;
       const CopyResult copy =

@@ -23,8 +23,8 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
   };
   const std::string missing = (parent.path() / "nowhere").string();
   for (const Case& c :
-       {Case{missing, " The folder " + missing + " does not exist"}, Case{"", kNoFolderMessage},
-        Case{"   ", kNoFolderMessage},
+       {Case{missing, " The folder " + missing + " does not exist"},
+        Case{"", kNoFolderMessage}, Case{"   ", kNoFolderMessage},
         Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
     TestRun run;
     EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);

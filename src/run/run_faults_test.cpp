@@ -11,11 +11,11 @@
 #include <tuple>
 
 #include "platform/disk_file_services.h"
-#include "run/folder_run.h"
-#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
+#include "run/folder_run.h"
 #include "testing/recording_view.h"
+#include "run/reports.h"
 #include "testing/run_record.h"
 #include "testing/test_folder.h"
 

@@ -42,6 +42,7 @@ SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce)
     return;
   }
   slots_ = std::vector<Slot>(std::max<size_t>(limits_.sources, 1));
+  workers_.reserve(static_cast<size_t>(limits_.workers));
   for (int i = 0; i < limits_.workers; ++i) {
     try {
       workers_.emplace_back([this] { Work(); });

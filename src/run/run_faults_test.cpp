@@ -218,7 +218,8 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
     fs::create_directory(folder);
   };
   RecordingView view;
-  const RunResult result = StartRun({folder, true}, {files, view});
+  // One file after another, so that the swap comes between b.srd and c.srd.
+  const RunResult result = StartRun({folder, true, 1}, {files, view});
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.totals.seen, 3);
   EXPECT_EQ(result.totals.listed, 1);

@@ -102,8 +102,18 @@ bool IsWord(std::string_view word, std::string_view lower_word) {
   return true;
 }
 
+// The helpers that both passes call are inlined into each, as they were into
+// the names-only pass when it was the only one: a call per name costs it.
+#if defined(__GNUC__)
+#define COLVANE_PASS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define COLVANE_PASS_INLINE __forceinline
+#else
+#define COLVANE_PASS_INLINE inline
+#endif
+
 // Moves the cursor past the "(" of the table block. False when there is none.
-bool LocateBlock(Scan& scan) {
+COLVANE_PASS_INLINE bool LocateBlock(Scan& scan) {
   bool line_start = true;
   while (!scan.AtEnd()) {
     if (line_start) {
@@ -137,7 +147,7 @@ bool LocateBlock(Scan& scan) {
 // The value after a name attribute's "=", at the cursor: a quoted string or
 // the characters up to the first white space or ")". A "(" in an unquoted
 // value stands outside any quoted string, so it counts in `depth`.
-bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
+COLVANE_PASS_INLINE bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
   if (!scan.AtEnd() && scan.Here() == '"') {
     if (!scan.TakeQuoted(value)) return false;
     value = value.substr(0, std::min(value.find_first_of("\t\r\n"), value.size()));
@@ -151,9 +161,6 @@ bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
   value = scan.text.substr(start, scan.pos - start);
   return true;
 }
-
-// What the names-only pass gathers besides the names: nothing.
-struct NoDetails {};
 
 // A bare value at the cursor, read ahead without moving the cursor: up to
 // white space, a `"` (which the pass reads as a string) or a ")" that no "("
@@ -295,6 +302,9 @@ bool ReadDetail(Scan& scan, std::string_view word, size_t depth, bool in_entry,
   }
   return ReadValue(scan, *value);
 }
+
+// What the names-only pass gathers besides the names: nothing.
+struct NoDetails {};
 
 // After the block's "(": reads up to the ")" that balances it, adding the
 // names of its entries, and with `details` their details and the block's.

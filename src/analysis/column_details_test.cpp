@@ -373,12 +373,7 @@ TEST(ReadTableBlock, EveryCorpusFileAgreesWithTheNamesAndKnownFilesComeOutExactl
               .updatewhereclause = true}}}},
   };
 
-  std::vector<fs::path> paths;
-  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file() && it->path().extension() == ".srd") paths.push_back(it->path());
-  }
-  std::sort(paths.begin(), paths.end());
+  const std::vector<fs::path> paths = CorpusExports(root);
   ASSERT_FALSE(paths.empty()) << root.string();
 
   DiskFileServices disk;

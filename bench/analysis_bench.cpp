@@ -1,5 +1,5 @@
-// The analysis alone: classification and table-block extraction over every
-// export of the corpus, held in memory, so that no disk time is counted. The
+// The analysis alone: classification, table-block extraction and the details
+// over every export of the corpus, held in memory, so that no disk time is counted. The
 // rate is in bytes of whole files per second, on one core.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/classifier.h"
+#include "analysis/column_details.h"
 #include "analysis/corpus_location.h"
 #include "analysis/source_text.h"
 #include "analysis/table_extraction.h"
@@ -135,6 +136,40 @@ void BM_FindTableColumns(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
 }
 BENCHMARK(BM_FindTableColumns)->Unit(benchmark::kMillisecond);
+
+// The pass that reads the details with the names, and then their decoding to
+// UTF-8 as the details reports need it: what the details add to the names.
+void BM_ReadTableBlock(benchmark::State& bench) {
+  const Corpus& corpus = LoadedCorpus();
+  if (!CorpusReady(bench, corpus)) return;
+  std::vector<std::string_view> names;
+  DataWindowDetails details;
+  for (auto _ : bench) {
+    for (const auto& file : corpus.files) {
+      benchmark::DoNotOptimize(ReadTableBlock(file->source.body, names, details));
+    }
+  }
+  bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
+}
+BENCHMARK(BM_ReadTableBlock)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecodeDetails(benchmark::State& bench) {
+  const Corpus& corpus = LoadedCorpus();
+  if (!CorpusReady(bench, corpus)) return;
+  std::vector<std::string_view> names;
+  DataWindowDetails details;
+  DataWindowText text;
+  for (auto _ : bench) {
+    for (const auto& file : corpus.files) {
+      if (ReadTableBlock(file->source.body, names, details)) {
+        DecodeDetails(details, EncodingOf(file->source.buffer), text);
+        benchmark::DoNotOptimize(text.columns.data());
+      }
+    }
+  }
+  bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
+}
+BENCHMARK(BM_ReadAndDecodeDetails)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace colvane

@@ -2,6 +2,7 @@
 #include "analysis/export_text.h"
 
 #include <array>
+#include <cstring>
 
 #ifdef _WIN32
 #include "platform/path_text.h"
@@ -140,7 +141,17 @@ char EscapedCharacter(char c) {
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   for (size_t at = 0; at < text.size();) {
+    // ASCII, the bulk of every export, eight bytes at a time: a whole file is checked.
+    std::uint64_t eight;
+    if (at + sizeof eight <= text.size()) {
+      std::memcpy(&eight, text.data() + at, sizeof eight);
+      if ((eight & kHighBits) == 0) {
+        at += sizeof eight;
+        continue;
+      }
+    }
     const size_t length = Utf8SequenceAt(text, at);
     if (length == 0) return false;
     at += length;
@@ -229,9 +240,13 @@ void AppendPlainText(std::string_view text, ExportEncoding encoding, std::string
 
 void AppendExportText(std::string_view raw, bool quoted, ExportEncoding encoding,
                       std::string& out) {
-  const std::string_view specials = quoted ? "~$" : "$";
   size_t plain = 0;  // where the text not yet appended begins
-  for (size_t at = 0; (at = raw.find_first_of(specials, at)) != std::string_view::npos;) {
+  for (size_t at = 0; at < raw.size();) {
+    // A plain loop: find_first_of would search its set once per character.
+    if (raw[at] != '$' && (raw[at] != '~' || !quoted)) {
+      ++at;
+      continue;
+    }
     if (raw[at] == '~') {
       const char escaped = at + 1 < raw.size() ? EscapedCharacter(raw[at + 1]) : '\0';
       if (escaped == '\0') {

@@ -63,7 +63,9 @@ std::optional<DataWindowText> Details(std::string_view body) {
     EXPECT_TRUE(details.columns.empty() && !details.retrieve.present);
     return std::nullopt;
   }
-  DataWindowText text;
+  // Decoded over what an earlier file left, as a run reuses one DataWindowText.
+  const ColumnText full{"n", "t.c", "t", "c", "long", "v", "i", true, true, true, true};
+  DataWindowText text{DataSource::Sql, "u", 2, true, {{"a", "string"}}, {"t"}, {full, full, full}};
   DecodeDetails(details, EncodingOf(body), text);
   return text;
 }

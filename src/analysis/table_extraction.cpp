@@ -180,11 +180,10 @@ std::string_view PeekBareValue(const Scan& scan) {
   return scan.text.substr(scan.pos, at - scan.pos);
 }
 
-// After an attribute's "=": its first value. A quoted one is taken, as the
-// pass would skip it; a bare one is only read ahead. False at a string that
-// never closes.
+// After an attribute's "=": its value. A quoted one is taken, as the pass
+// would skip it; a bare one is only read ahead. False at a string that never
+// closes.
 bool ReadValue(Scan& scan, RawValue& value) {
-  if (value.present) return true;
   value.present = true;
   if (!scan.AtEnd() && scan.Here() == '"') {
     value.quoted = true;

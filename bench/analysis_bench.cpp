@@ -1,6 +1,7 @@
 // The analysis alone: AnalyseSource over every export of the corpus, held in
-// memory, and the report texts built from it, so that no disk time is counted.
-// The rate is in bytes of whole files per second, on one core.
+// memory, the report texts built from it, and the details of the table
+// blocks, so that no disk time is counted. The rate is in bytes of whole
+// files per second, on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "analysis/classifier.h"
 #include "analysis/source_analysis.h"
+#include "analysis/column_details.h"
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
 #include "run/reports.h"
@@ -116,6 +118,40 @@ void BM_FindTableColumns(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
 }
 BENCHMARK(BM_FindTableColumns)->Unit(benchmark::kMillisecond);
+
+// The pass that reads the details with the names, and then their decoding to
+// UTF-8 as the details reports need it: what the details add to the names.
+void BM_ReadTableBlock(benchmark::State& bench) {
+  const Corpus& corpus = LoadedCorpus();
+  if (!CorpusReady(bench, corpus)) return;
+  std::vector<std::string_view> names;
+  DataWindowDetails details;
+  for (auto _ : bench) {
+    for (const auto& file : corpus.files) {
+      benchmark::DoNotOptimize(ReadTableBlock(file->source.body, names, details));
+    }
+  }
+  bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
+}
+BENCHMARK(BM_ReadTableBlock)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecodeDetails(benchmark::State& bench) {
+  const Corpus& corpus = LoadedCorpus();
+  if (!CorpusReady(bench, corpus)) return;
+  std::vector<std::string_view> names;
+  DataWindowDetails details;
+  DataWindowText text;
+  for (auto _ : bench) {
+    for (const auto& file : corpus.files) {
+      if (ReadTableBlock(file->source.body, names, details)) {
+        DecodeDetails(details, EncodingOf(file->source.buffer), text);
+        benchmark::DoNotOptimize(text.columns.data());
+      }
+    }
+  }
+  bench.SetBytesProcessed(bench.iterations() * corpus.bytes);
+}
+BENCHMARK(BM_ReadAndDecodeDetails)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace colvane

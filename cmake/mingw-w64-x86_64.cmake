@@ -27,7 +27,8 @@ if(COLVANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${COLVANE_WINE})
 endif()
 
-# GoogleTest is built from the sources Debian ships, and CLI11 is taken from
-# the host's headers alone; both through package configs of the project's own.
+# GoogleTest is built from the sources Debian ships, and CLI11 and nlohmann-json
+# are taken from the host's headers alone; all through package configs of the project's own.
 set(GTest_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw CACHE PATH "")
 set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw CACHE PATH "")
+set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw CACHE PATH "")

@@ -5,7 +5,7 @@ COLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 COLVANE_BUILD="${COLVANE_BUILD:-$COLVANE_ROOT/build}"
 
 # Debian packages every build needs.
-COLVANE_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libcli11-dev)
+COLVANE_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev)
 # The window program and its tests on a real X server.
 COLVANE_UI_PACKAGES=(qt6-base-dev xvfb xauth)
 

@@ -3,7 +3,7 @@
 # shellcheck shell=bash
 
 COLVANE_WINDOWS_BUILD="${COLVANE_WINDOWS_BUILD:-$COLVANE_ROOT/build-windows}"
-COLVANE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 googletest libcli11-dev)
+COLVANE_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64 googletest libcli11-dev nlohmann-json3-dev)
 COLVANE_WINE_PACKAGES=(wine wine64)
 
 # Starts a Wine of our own in a temporary prefix; the caller runs stop_wine

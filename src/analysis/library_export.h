@@ -13,7 +13,7 @@ namespace colvane {
 // letter (".srd", ".srw", ".sru", ...), in any letter case.
 bool IsPblSourceEntry(std::string_view name);
 
-// The text the run analyses for a source entry, as ReadSourceText would give
+// The text the run analyses for a source entry, as DecodeSourceText gives
 // it for the IDE's export: "$PBExportHeader$" and the entry name, CR LF; when
 // the entry has a comment, "$PBExportComments$" and the comment with CR and
 // LF written "~r" and "~n", CR LF; the source as stored; and where the library

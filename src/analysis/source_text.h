@@ -31,7 +31,7 @@ void SplitSourceText(SourceText& source);
 void DecodeSourceText(SourceText& source);
 
 // The UTF-16 `bytes` (after the byte-order mark) as the system's 8-bit text,
-// as ReadSourceText decodes them; `text` is replaced.
+// as DecodeSourceText decodes them; `text` is replaced.
 void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& text);
 
 }  // namespace colvane

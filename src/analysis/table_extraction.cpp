@@ -1,9 +1,11 @@
 // Table-block extraction: one linear scan of the body in the export's syntax.
 #include "analysis/table_extraction.h"
+#include "analysis/column_details.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace colvane {
 namespace {
@@ -97,6 +99,16 @@ bool IsWord(std::string_view word, std::string_view lower_word) {
   return true;
 }
 
+// The helpers that both passes call are inlined into each, as they were into
+// the names-only pass when it was the only one: a call per name costs it.
+#if defined(__GNUC__)
+#define COLVANE_PASS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define COLVANE_PASS_INLINE __forceinline
+#else
+#define COLVANE_PASS_INLINE inline
+#endif
+
 // The bytes that can matter while the block is located: a line end (the next
 // line may be a directive), a quote, and the "t" of a word "table". Every
 // other byte is passed over in a tight loop.
@@ -107,7 +119,7 @@ constexpr std::array<bool, 256> kLocateStops = [] {
 }();
 
 // Moves the cursor past the "(" of the table block. False when there is none.
-bool LocateBlock(Scan& scan) {
+COLVANE_PASS_INLINE bool LocateBlock(Scan& scan) {
   const std::string_view text = scan.text;
   const size_t end = text.size();
   size_t pos = 0;
@@ -147,7 +159,7 @@ bool LocateBlock(Scan& scan) {
 // The value after a name attribute's "=", at the cursor: a quoted string or
 // the characters up to the first white space or ")". A "(" in an unquoted
 // value stands outside any quoted string, so it counts in `depth`.
-bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
+COLVANE_PASS_INLINE bool TakeNameValue(Scan& scan, size_t& depth, std::string_view& value) {
   if (!scan.AtEnd() && scan.Here() == '"') {
     if (!scan.TakeQuoted(value)) return false;
     value = value.substr(0, std::min(value.find_first_of("\t\r\n"), value.size()));
@@ -170,19 +182,169 @@ constexpr std::array<bool, 256> kBlockStops = [] {
   return stops;
 }();
 
+// A bare value at the cursor, read ahead without moving the cursor: up to
+// white space, a `"` (which the pass reads as a string) or a ")" that no "("
+// of the value balances. Every "(" and ")" in it is one the pass counts too.
+std::string_view PeekBareValue(const Scan& scan) {
+  size_t open = 0;
+  size_t at = scan.pos;
+  for (; at < scan.text.size(); ++at) {
+    const CharClass c = ClassOf(scan.text[at]);
+    if (c == kWhite || c == kLineEnd || c == kQuote) break;
+    if (c == kOpen) ++open;
+    if (c == kClose) {
+      if (open == 0) break;
+      --open;
+    }
+  }
+  return scan.text.substr(scan.pos, at - scan.pos);
+}
+
+// After an attribute's "=": its value. A quoted one is taken, as the pass
+// would skip it; a bare one is only read ahead. False at a string that never
+// closes.
+bool ReadValue(Scan& scan, RawValue& value) {
+  value.present = true;
+  if (!scan.AtEnd() && scan.Here() == '"') {
+    value.quoted = true;
+    return scan.TakeQuoted(value.text);
+  }
+  value.text = PeekBareValue(scan);
+  return true;
+}
+
+// The attributes the details read, at an entry's level and at the block's.
+template <typename Owner>
+struct Attribute {
+  std::string_view word;
+  RawValue Owner::*value;
+};
+
+constexpr Attribute<ColumnDetails> kColumnAttributes[] = {
+    {"dbname", &ColumnDetails::dbname}, {"type", &ColumnDetails::type},
+    {"key", &ColumnDetails::key},       {"identity", &ColumnDetails::identity},
+    {"update", &ColumnDetails::update}, {"updatewhereclause", &ColumnDetails::updatewhereclause},
+    {"values", &ColumnDetails::values}, {"initial", &ColumnDetails::initial},
+};
+
+constexpr Attribute<DataWindowDetails> kBlockAttributes[] = {
+    {"retrieve", &DataWindowDetails::retrieve},
+    {"procedure", &DataWindowDetails::procedure},
+    {"update", &DataWindowDetails::update_table},
+    {"updatewhere", &DataWindowDetails::updatewhere},
+    {"updatekeyinplace", &DataWindowDetails::updatekeyinplace},
+    {"arguments", &DataWindowDetails::arguments_text},
+};
+
+template <typename Owner, size_t kCount>
+RawValue* AttributeOf(const Attribute<Owner> (&attributes)[kCount], Owner& owner,
+                      std::string_view word) {
+  for (const Attribute<Owner>& attribute : attributes) {
+    if (IsWord(word, attribute.word)) return &(owner.*attribute.value);
+  }
+  return nullptr;
+}
+
+// A group's first item is the argument's name, its second the type.
+void AddArgumentItem(RetrievalArgument& argument, size_t item, RawValue value) {
+  RawValue* slot = item == 0 ? &argument.name : item == 1 ? &argument.type : nullptr;
+  if (slot != nullptr && !slot->present) *slot = value;
+}
+
+// At the "(" of an arguments= list: its groups and its whole text, read
+// ahead on a copy of the cursor with the pass's own rules.
+void ReadArguments(Scan list, DataWindowDetails& details) {
+  const size_t start = list.pos;
+  size_t depth = 0;
+  size_t item = 0;  // items are parted by "," within a group
+  while (!list.AtEnd()) {
+    const char c = list.Here();
+    switch (ClassOf(c)) {
+      case kOpen:
+        ++list.pos;
+        if (++depth == 2) {
+          details.arguments.emplace_back();
+          item = 0;
+        }
+        break;
+      case kClose:
+        ++list.pos;
+        if (--depth == 0) {
+          details.arguments_text.text = list.text.substr(start, list.pos - start);
+          return;
+        }
+        break;
+      case kQuote: {
+        RawValue value{{}, true, true};
+        if (!list.TakeQuoted(value.text)) return;
+        if (depth == 2) AddArgumentItem(details.arguments.back(), item, value);
+        break;
+      }
+      case kWhite:
+      case kLineEnd:
+        ++list.pos;
+        break;
+      default: {
+        if (depth != 2 || c == ',') {
+          if (depth == 2) ++item;
+          ++list.pos;
+          break;
+        }
+        const size_t from = list.pos;
+        while (!list.AtEnd() && list.Here() != ',' &&
+               (ClassOf(list.Here()) == kWord || ClassOf(list.Here()) == kOther)) {
+          ++list.pos;
+        }
+        AddArgumentItem(details.arguments.back(), item,
+                        {list.text.substr(from, list.pos - from), true, false});
+        break;
+      }
+    }
+  }
+}
+
+// A word the pass did not take as an entry or a name, at `depth`: the details
+// attribute it may begin. False at a quoted value that never closes.
+bool ReadDetail(Scan& scan, std::string_view word, size_t depth, bool in_entry,
+                DataWindowDetails& details) {
+  RawValue* value = nullptr;
+  if (in_entry && depth == 2) {
+    value = AttributeOf(kColumnAttributes, details.columns.back(), word);
+  } else if (depth == 1) {
+    value = AttributeOf(kBlockAttributes, details, word);
+  }
+  if (value == nullptr || value->present || !scan.TakeAfterWhite('=')) return true;
+  if (value == &details.arguments_text) {
+    value->present = true;
+    if (!scan.AtEnd() && scan.Here() == '(') ReadArguments(scan, details);
+    return true;
+  }
+  return ReadValue(scan, *value);
+}
+
+// What the names-only pass gathers besides the names: nothing.
+struct NoDetails {};
+
 // After the block's "(": reads up to the ")" that balances it, adding the
-// names of its entries. False when it never balances.
-bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
+// names of its entries, and with `details` their details and the block's.
+// False when it never balances. The names-only pass is compiled on its own,
+// with none of the details' work in it.
+template <typename Details = NoDetails>
+bool ReadBlock(Scan& scan, std::vector<std::string_view>& names, Details* details = nullptr) {
+  constexpr bool kDetails = !std::is_same_v<Details, NoDetails>;
   const std::string_view text = scan.text;
   size_t depth = 1;       // parentheses open since the block's own "("
   bool in_entry = false;  // the group at depth 2 is a column entry
   bool named = false;     // the entry's first name attribute has been read
   std::string_view name;  // its value
   while (!scan.AtEnd()) {
-    while (scan.pos < text.size() && !kBlockStops[static_cast<unsigned char>(text[scan.pos])]) {
-      ++scan.pos;
+    if constexpr (!kDetails) {
+      // Only the names are sought: every byte that cannot start one is passed over.
+      while (scan.pos < text.size() && !kBlockStops[static_cast<unsigned char>(text[scan.pos])]) {
+        ++scan.pos;
+      }
+      if (scan.AtEnd()) break;
     }
-    if (scan.AtEnd()) break;
     switch (ClassOf(scan.Here())) {
       case kQuote:
         if (!scan.SkipQuoted()) return false;
@@ -200,8 +362,8 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
         }
         break;
       default: {
-        if (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord) {
-          ++scan.pos;  // a letter inside a longer word, as in "dbname"
+        if (ClassOf(scan.Here()) != kWord || (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord)) {
+          ++scan.pos;  // no word starts here, as inside "dbname"
           break;
         }
         const std::string_view word = scan.TakeWord();
@@ -211,10 +373,18 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
           in_entry = true;
           named = false;
           name = {};
+          if constexpr (kDetails) details->columns.emplace_back();
         } else if (in_entry && depth == 2 && !named && IsWord(word, "name") &&
                    scan.TakeAfterWhite('=')) {
           named = true;
+          if constexpr (kDetails) {
+            details->columns.back().name.present = true;
+            details->columns.back().name.quoted = !scan.AtEnd() && scan.Here() == '"';
+          }
           if (!TakeNameValue(scan, depth, name)) return false;
+          if constexpr (kDetails) details->columns.back().name.text = name;
+        } else if constexpr (kDetails) {
+          if (!ReadDetail(scan, word, depth, in_entry, *details)) return false;
         }
         break;
       }
@@ -224,6 +394,68 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names) {
 }
 
 }  // namespace
+
+bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
+                    DataWindowDetails& details) {
+  // Emptied with the room of its vectors kept, from file to file.
+  const auto clear = [&] {
+    names.clear();
+    std::vector<ColumnDetails> columns = std::move(details.columns);
+    std::vector<RetrievalArgument> arguments = std::move(details.arguments);
+    columns.clear();
+    arguments.clear();
+    details = {};
+    details.columns = std::move(columns);
+    details.arguments = std::move(arguments);
+  };
+  clear();
+  Scan scan{body};
+  if (LocateBlock(scan) && ReadBlock(scan, names, &details)) return true;
+  clear();
+  return false;
+}
+
+void FindSelectTables(std::string_view select, std::vector<std::string_view>& tables) {
+  tables.clear();
+  Scan scan{select};
+  size_t depth = 0;
+  size_t group = 0;    // the depth inside the TABLE group being read; 0 outside one
+  bool named = false;  // its name has been read
+  while (!scan.AtEnd()) {
+    switch (ClassOf(scan.Here())) {
+      case kQuote:
+        if (!scan.SkipQuoted()) return;
+        break;
+      case kOpen:
+        ++depth;
+        ++scan.pos;
+        break;
+      case kClose:
+        ++scan.pos;
+        if (depth == group) group = 0;
+        if (depth > 0) --depth;
+        break;
+      case kWord: {
+        const std::string_view word = scan.TakeWord();
+        if (group == 0 && IsWord(word, "table") && scan.TakeAfterWhite('(')) {
+          group = ++depth;
+          named = false;
+        } else if (group != 0 && depth == group && !named && IsWord(word, "name") &&
+                   scan.TakeAfterWhite('=') && scan.TakeAfterWhite('"')) {
+          named = true;
+          --scan.pos;  // back on the quote that opens the value
+          std::string_view table;
+          if (!scan.TakeQuoted(table)) return;
+          tables.push_back(table);
+        }
+        break;
+      }
+      default:
+        ++scan.pos;
+        break;
+    }
+  }
+}
 
 TableBlockStatus FindTableColumns(std::string_view body, std::vector<std::string_view>& names) {
   names.clear();

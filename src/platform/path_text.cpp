@@ -23,6 +23,15 @@ std::string AnsiCodePageText(std::wstring_view wide) {
   WideCharToMultiByte(CP_ACP, flags, wide.data(), length, text.data(), size, fallback, nullptr);
   return text;
 }
+
+std::wstring WideFromAnsiCodePage(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
+  return wide;
+}
 #endif
 
 std::string NameText(const Path& name) {
@@ -35,11 +44,7 @@ std::string NameText(const Path& name) {
 
 Path PathFromText(const std::string& text) {
 #ifdef _WIN32
-  if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return Path(wide);
+  return Path(WideFromAnsiCodePage(text));
 #else
   return Path(text);
 #endif

@@ -26,6 +26,9 @@ Path TrimBlanks(const Path& path);
 // holds it; a character the code page cannot hold becomes "?", never a
 // look-alike letter.
 std::string AnsiCodePageText(std::wstring_view wide);
+
+// Text in the system's ANSI code page as wide text.
+std::wstring WideFromAnsiCodePage(std::string_view text);
 #endif
 
 }  // namespace colvane

@@ -1,0 +1,69 @@
+// The texts of ex_cols.csv and ex_cols.json, and the rows that --find picks,
+// built piece by piece from decoded details so that a run can stream them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/column_details.h"
+#include "platform/local_time.h"
+
+namespace colvane {
+
+// The file's report name and the DataWindow's name as the run holds them
+// (the system's 8-bit text); written as UTF-8, as AppendNameAsUtf8 does.
+struct DataWindowNames {
+  std::string_view file;
+  std::string_view datawindow;
+};
+
+// ex_cols.csv: UTF-8 with a byte-order mark, RFC 4180, CR LF line ends. A
+// field is quoted when it holds a comma, a quote, a CR or a LF.
+//
+// The byte-order mark and the header row.
+void AppendDetailsCsvHeader(std::string& out);
+
+// One row per column entry; none for a DataWindow without entries. Flags are
+// yes or no, an absent value is an empty field; tables are joined with ";",
+// and so are the arguments, each its name, a blank and its type.
+void AppendDetailsCsvRows(const DataWindowNames& names, const DataWindowText& details,
+                          std::string& out);
+
+// ex_cols.json, UTF-8 without a byte-order mark, written as
+//   {"folder":..,"start":..,"datawindows":[ {..},{..} ],"failed":[..],"end":..}
+// in three steps: the begin text, one piece per DataWindow, the end text.
+// Times are ISO 8601 in UTC to the second ("2024-05-01T12:34:56Z").
+void AppendDetailsJsonBegin(std::string_view folder, WallTime start, std::string& out);
+
+// `first`: no DataWindow has been written before this one (no comma ahead).
+// Absent values are null, flags booleans, and a column's table and db_column
+// are null without a dbname.
+void AppendDetailsJsonDataWindow(const DataWindowNames& names, const DataWindowText& details,
+                                 bool first, std::string& out);
+
+// `failed`: the report names of the files that failed, in the run's text.
+void AppendDetailsJsonEnd(const std::vector<std::string>& failed, WallTime end, std::string& out);
+
+// The UTC time as ISO 8601 to the second.
+std::string IsoUtcTime(WallTime time);
+
+// What --find NAME looks for: TABLE, or TABLE.COLUMN parted at the last ".".
+struct FindName {
+  std::string table;
+  std::string column;  // empty for a bare TABLE
+};
+
+// False when `text` names no table: empty, or with an empty part around its last ".".
+bool ParseFindName(std::string_view text, FindName& name);
+
+// Appends the ex_cols.csv rows of the DataWindow's column entries that match,
+// letter case aside (ASCII letters): an entry whose dbname table is TABLE or
+// ends in "." and TABLE, and for TABLE.COLUMN whose db_column is COLUMN too.
+// For a bare TABLE, a DataWindow that reads or updates a matching table with
+// no matching entry gives one row whose column fields are empty. Returns the
+// number of rows appended.
+size_t AppendFindRows(const FindName& find, const DataWindowNames& names,
+                      const DataWindowText& details, std::string& out);
+
+}  // namespace colvane

@@ -49,15 +49,33 @@ constexpr std::string_view kSkipped = "$PBExportHeader$d_plain.srd\r\nrelease 10
 TEST(ColvaneCli, VersionAndUsage) {
   Result version = RunCli("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "colvane v2.4\n");
+  EXPECT_EQ(version.out, "colvane-cli v2.4\n");
 
   Result help = RunCli("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--no-copy"), std::string::npos);
 
-  EXPECT_EQ(RunCli("").status, 2);
-  EXPECT_EQ(RunCli("--bogus x").status, 2);
-  EXPECT_EQ(RunCli("a b").status, 2);
+  struct Case {
+    const char* arguments;
+    const char* first_line;
+  } cases[] = {
+      {"", "FOLDER is required"},
+      {"--quiet", "FOLDER is required"},
+      // An unknown option is named, before the folder that is missing too.
+      {"--bogus", "unknown option --bogus"},
+      {"-v", "unknown option -v"},
+      {"-V x", "unknown option -V"},
+      {"--bogus x", "unknown option --bogus"},
+      {"a b", "The following argument was not expected: b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Result usage = RunCli(c.arguments);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.out, "");
+    EXPECT_EQ(usage.err, std::string("colvane-cli: error: ") + c.first_line +
+                             "\nRun with --help for more information.\n");
+  }
 }
 
 TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
@@ -87,8 +105,13 @@ TEST(ColvaneCli, RefusedRunsExitWithOne) {
   std::string missing = (folder.path() / "missing").string();
   Result gone = RunCli(Quoted(missing));
   EXPECT_EQ(gone.status, 1);
-  EXPECT_EQ(gone.err, "colvane-cli: error:  The folder " + missing + " does not exist\n");
+  EXPECT_EQ(gone.err, "colvane-cli: error: The folder " + missing + " does not exist\n");
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+  const std::string file = folder.Write("d_a.srd", kSkipped).string();
+  Result not_folder = RunCli(Quoted(file));
+  EXPECT_EQ(not_folder.status, 1);
+  EXPECT_EQ(not_folder.err, "colvane-cli: error: " + file + " is a file, not a folder\n");
 }
 
 TEST(ColvaneCli, ReportsThatCannotBeWrittenExitWithThree) {

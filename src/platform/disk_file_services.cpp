@@ -11,6 +11,8 @@
 #include <windows.h>
 // windows.h makes CopyFile a macro for CopyFileA; the member of that name is meant here.
 #undef CopyFile
+
+#include "platform/windows_paths.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,16 +27,14 @@ namespace {
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 #ifdef _WIN32
-// A Windows error in the words the same failure has on other systems ("No
-// such file or directory"), as the std::filesystem calls report theirs; the
-// system's own wording where there is no such match.
-std::string WindowsErrorText(DWORD error) {
-  return std::error_code(static_cast<int>(error), std::system_category())
-      .default_error_condition()
-      .message();
-}
-
 FileStatus LastWindowsError() { return FileStatus::Failed(WindowsErrorText(GetLastError())); }
+
+void ClearReadOnly(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+}
 #endif
 
 bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extension) {
@@ -46,18 +46,6 @@ bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extens
     if (fold(have) != fold(static_cast<decltype(have)>(wanted))) return false;
   }
   return true;
-}
-
-bool IsHidden(const fs::directory_entry& entry, const Path& name) {
-#ifdef _WIN32
-  (void)name;
-  DWORD attributes = GetFileAttributesW(entry.path().c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-#else
-  (void)entry;
-  return !name.empty() && name.native()[0] == '.';
-#endif
 }
 
 // The C library need not set errno for a failed write; "Success" would then
@@ -102,10 +90,89 @@ class DiskReportFile : public ReportFile {
 
 bool DiskFileServices::FolderExists(const Path& path) {
   if (path.empty()) return false;
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
   std::error_code error;
   return fs::is_directory(path, error);
+#endif
 }
 
+bool DiskFileServices::IsFile(const Path& path) {
+  if (path.empty()) return false;
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+  std::error_code error;
+  return fs::exists(path, error) && !fs::is_directory(path, error);
+#endif
+}
+
+#ifdef _WIN32
+namespace {
+
+// What a link in the listing stands for. The listing gives the link's own
+// attributes; the file it names decides whether it is read.
+enum class LinkTarget { File, NoFile, Unknown };
+
+LinkTarget ExamineLink(const std::wstring& path, std::string& reason) {
+  HANDLE target = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return LinkTarget::NoFile;
+    reason = WindowsErrorText(error);
+    return LinkTarget::Unknown;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(target, &info) != 0;
+  if (!known) reason = WindowsErrorText(GetLastError());
+  CloseHandle(target);
+  if (!known) return LinkTarget::Unknown;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? LinkTarget::NoFile
+                                                                 : LinkTarget::File;
+}
+
+}  // namespace
+
+// The listing's own attributes tell folders, hidden and system files apart, so
+// that no name needs a call of its own, however long the folder's path.
+Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  Listing listing;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) listing.status = LastWindowsError();
+    return listing;
+  }
+  do {
+    Path name = found.cFileName;
+    if (!EndsWithIgnoringCase(name.native(), extension)) continue;
+    const DWORD attributes = found.dwFileAttributes;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) !=
+        0) {
+      continue;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      std::string reason;
+      const LinkTarget target = ExamineLink(SystemPath(folder / name), reason);
+      if (target == LinkTarget::NoFile) continue;
+      if (target == LinkTarget::Unknown) {
+        listing.unexamined.push_back({std::move(name), std::move(reason)});
+        continue;
+      }
+    }
+    listing.names.push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  if (GetLastError() != ERROR_NO_MORE_FILES) listing.status = LastWindowsError();
+  FindClose(search);
+  SortListing(listing.names);
+  return listing;
+}
+#else
 Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
   Listing listing;
   std::error_code error;
@@ -114,21 +181,28 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
     const fs::directory_entry& entry = *it;
     Path name = entry.path().filename();
     if (!EndsWithIgnoringCase(name.native(), extension)) continue;
+    if (name.native()[0] == '.') continue;
     std::error_code status_error;
-    if (!entry.is_regular_file(status_error) || IsHidden(entry, name)) continue;
-    listing.names.push_back(std::move(name));
+    const bool regular = entry.is_regular_file(status_error);
+    if (status_error && status_error != std::errc::no_such_file_or_directory &&
+        status_error != std::errc::not_a_directory) {
+      listing.unexamined.push_back({std::move(name), status_error.message()});
+      continue;
+    }
+    if (regular) listing.names.push_back(std::move(name));
   }
   if (error) listing.status = FileStatus::Failed(error.message());
   SortListing(listing.names);
   return listing;
 }
+#endif
 
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents) {
   contents.clear();
 #ifdef _WIN32
   // Other programs may read, write, rename or delete the file meanwhile, as
   // they could while the IDE has it open.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+  HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastWindowsError();
@@ -207,19 +281,29 @@ FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& conten
 }
 
 FileStatus DiskFileServices::CreateFolder(const Path& path) {
+#ifdef _WIN32
+  if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return LastWindowsError();
+  return {};
+#else
   std::error_code error;
   if (fs::create_directory(path, error)) return {};
   if (error) return FileStatus::Failed(error.message());
   return FileStatus::Failed(std::make_error_code(std::errc::file_exists).message());
+#endif
 }
 
 FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destination, bool overwrite) {
 #ifdef _WIN32
   // CopyFileW reads the source with others' handles still open on it, and
-  // replaces the destination in one call.
-  if (!CopyFileW(source.c_str(), destination.c_str(), overwrite ? FALSE : TRUE)) {
+  // replaces the destination in one call. It also copies the read-only
+  // attribute, which would then refuse the next replacement: a copy is the
+  // run's own file, never read-only.
+  const std::wstring to = SystemPath(destination);
+  if (overwrite) ClearReadOnly(to);
+  if (!CopyFileW(SystemPath(source).c_str(), to.c_str(), overwrite ? FALSE : TRUE)) {
     return LastWindowsError();
   }
+  ClearReadOnly(to);
   return {};
 #else
   std::error_code error;
@@ -232,7 +316,7 @@ FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destinatio
 
 std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {
 #ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"wb");
+  std::FILE* file = _wfopen(SystemPath(path).c_str(), L"wb");
 #else
   std::FILE* file = std::fopen(path.c_str(), "wb");
 #endif
@@ -248,7 +332,8 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
 #ifdef _WIN32
   // A plain rename refuses an existing target on Windows; this replaces it, and
   // returns only once the new name is on the disk.
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return LastWindowsError();
   }
   return {};
@@ -261,8 +346,12 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
 }
 
 void DiskFileServices::RemoveFile(const Path& path) {
+#ifdef _WIN32
+  DeleteFileW(SystemPath(path).c_str());
+#else
   std::error_code error;
   fs::remove(path, error);
+#endif
 }
 
 }  // namespace colvane

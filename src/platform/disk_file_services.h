@@ -1,4 +1,4 @@
-// The real file services, on std::filesystem and C stdio.
+// The real file services, on std::filesystem and C stdio (the wide calls on Windows).
 #pragma once
 
 #include "platform/file_services.h"
@@ -8,6 +8,7 @@ namespace colvane {
 class DiskFileServices : public FileServices {
  public:
   bool FolderExists(const Path& path) override;
+  bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
   FileStatus CreateFolder(const Path& path) override;

@@ -20,10 +20,18 @@ struct FileStatus {
   static FileStatus Failed(std::string reason) { return FileStatus{std::move(reason)}; }
 };
 
+// A name that matched but whose file could not be examined, and why.
+struct UnexaminedName {
+  Path name;
+  std::string reason;
+};
+
 // The files of one folder listing, bare names only, in the order the run takes them.
 struct Listing {
   std::vector<Path> names;
   FileStatus status;
+  // Matching names whose kind could not be told (not dangling links, which are no files).
+  std::vector<UnexaminedName> unexamined;
 };
 
 // A report being written. Closing it flushes; a report dropped without
@@ -42,10 +50,13 @@ class FileServices {
 
   // True only for an existing directory (links followed); false for the empty path.
   virtual bool FolderExists(const Path& path) = 0;
+  // True only for something existing that is not a directory (links followed).
+  virtual bool IsFile(const Path& path) = 0;
 
   // Regular files directly in `folder` (links to regular files included) whose
   // names end in `extension` in any letter case; no folders, hidden files,
-  // FIFOs, sockets or dangling links. Sorted by SortListing.
+  // FIFOs, sockets or dangling links. Sorted by SortListing. Names whose file
+  // cannot be examined go into `unexamined` with the reason.
   virtual Listing ListMatchingNames(const Path& folder, std::string_view extension) = 0;
 
   // Reads the whole file into `contents` (replacing what it held, reusing its
@@ -56,7 +67,9 @@ class FileServices {
   virtual FileStatus CreateFolder(const Path& path) = 0;
 
   // Copies `source` to the file `destination`, replacing an older copy when
-  // `overwrite` is set. Works while the source is open for reading.
+  // `overwrite` is set. Works while the source is open for reading. On Windows
+  // the copy never has the read-only attribute, and a read-only older copy is
+  // replaced too.
   virtual FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) = 0;
 
   // Creates the file, or empties an existing one.

@@ -2,6 +2,7 @@
 // copy option is on, a byte-identical copy of it goes into the folder's Error_files.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/file_services.h"
@@ -15,13 +16,17 @@ inline constexpr const char* kErrorFolderName = "Error_files";
 struct ErrorFolder {
   Path path;
   bool made = false;
+  // The copies made in this run, by the key under which the file system tells names apart.
+  std::map<Path::string_type, Path> copies = {};
 };
 
 // Copies `source` into the error folder under `name`, replacing an older
 // copy. The folder is made at the first copy of a run (an existing one is used
 // with its contents); after a failed creation `made` stays false, so that the
-// next failed source tries again. The source is never touched. On failure the
-// text says what went wrong, for a warning that names the source.
+// next failed source tries again. The source is never touched. A copy that
+// would replace one made earlier in the same run (names that differ only in
+// letter case, where the file system ignores it) is not made: the first stays.
+// On failure the text says what went wrong, for a warning that names the source.
 struct CopyResult {
   bool ok = true;
   std::string reason;

@@ -42,7 +42,7 @@ struct SourceStep {
 void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_name,
                   const SourceAnalysis& analysis) {
   RunTotals& totals = step.totals;
-  std::string line = report_name + ": ";
+  std::string line = MessageText(path.filename()) + ": ";
   switch (analysis.outcome) {
     case SourceOutcome::Listed: {
       ++totals.listed;
@@ -71,8 +71,8 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
         ++totals.copied;
         line += ", copied to Error_files";
       } else {
-        step.services.view.ShowWarning("Could not copy " + NameText(path) + " into " +
-                                       NameText(step.error_folder.path) + ": " + copy.reason);
+        step.services.view.ShowWarning("Could not copy " + MessageText(path) + " into " +
+                                       MessageText(step.error_folder.path) + ": " + copy.reason);
       }
       break;
     }
@@ -84,7 +84,7 @@ void TakeAnalysis(SourceStep step, const Path& path, const std::string& report_n
 
 RunResult StartRun(const RunOptions& options, RunServices services) {
   RunOptions trimmed = options;
-  trimmed.folder = TrimBlanks(options.folder);
+  trimmed.folder = ResolveDriveRelative(TrimBlanks(options.folder));
   if (trimmed.folder.empty()) {
     services.view.ShowError(kNoFolderMessage);
     return {};
@@ -97,15 +97,23 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   result.times.start = std::chrono::system_clock::now();
   const Path& folder = options.folder;
   if (!services.files.FolderExists(folder)) {
-    services.view.ShowError(" The folder " + NameText(folder) + " does not exist");
+    services.view.ShowError(services.files.IsFile(folder)
+                                ? MessageText(folder) + " is a file, not a folder"
+                                : " The folder " + MessageText(folder) + " does not exist");
     return result;
   }
   const RunClock clock;
 
   Listing listing = services.files.ListMatchingNames(folder, ".srd");
   if (!listing.status.ok()) {
-    services.view.ShowWarning("Could not list every file of " + NameText(folder) + ": " +
+    services.view.ShowWarning("Could not list every file of " + MessageText(folder) + ": " +
                               listing.status.error);
+  }
+  for (const UnexaminedName& unexamined : listing.unexamined) {
+    services.view.ShowWarning("Could not examine " + MessageText(folder / unexamined.name) + ": " +
+                              unexamined.reason);
+    services.view.ShowFileLine(MessageText(unexamined.name) +
+                               ": could not be examined: " + unexamined.reason);
   }
   if (listing.names.empty()) {
     services.view.ShowError(kNoSourceFilesMessage);
@@ -141,8 +149,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     } else {
       // A file read half-way gives nothing to analyse.
       ++totals.unreadable;
-      services.view.ShowWarning("Could not read " + NameText(path) + ": " + read.error);
-      services.view.ShowFileLine(report_name + ": could not be read: " + read.error);
+      services.view.ShowWarning("Could not read " + MessageText(path) + ": " + read.error);
+      services.view.ShowFileLine(MessageText(name) + ": could not be read: " + read.error);
     }
   }
   result.times.end = std::chrono::system_clock::now();

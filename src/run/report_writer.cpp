@@ -28,7 +28,7 @@ FileStatus WriteLines(FileServices& files, const Path& path, const Lines& lines)
 }
 
 ReportsResult Failure(const Path& report, const FileStatus& status) {
-  return {false, "Could not write " + NameText(report) + ": " + status.error};
+  return {false, "Could not write " + MessageText(report) + ": " + status.error};
 }
 
 }  // namespace

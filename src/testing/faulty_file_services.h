@@ -43,6 +43,7 @@ class FaultyFileServices : public FileServices {
   std::vector<std::pair<FileOp, Path>> calls;
 
   bool FolderExists(const Path& path) override;
+  bool IsFile(const Path& path) override { return inner_.IsFile(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
   FileStatus CreateFolder(const Path& path) override;

@@ -39,6 +39,8 @@ std::string MemoryFileServices::Read(const Path& path) const {
 
 bool MemoryFileServices::FolderExists(const Path& path) { return folders.count(path) != 0; }
 
+bool MemoryFileServices::IsFile(const Path& path) { return files.count(path) != 0; }
+
 Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
   Listing listing;
   for (const auto& [path, bytes] : files) {

@@ -22,6 +22,7 @@ class MemoryFileServices : public FileServices {
   std::string Read(const Path& path) const;
 
   bool FolderExists(const Path& path) override;
+  bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents) override;
   FileStatus CreateFolder(const Path& path) override;

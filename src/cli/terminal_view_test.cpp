@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/pseudo_terminal.h"
+#include "testing/stream_contents.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -16,16 +17,6 @@
 
 namespace colvane {
 namespace {
-
-std::string Contents(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char chunk[256];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  return text;
-}
 
 struct Streams {
   std::FILE* out = std::tmpfile();
@@ -52,18 +43,18 @@ TEST(TerminalView, ProgressLineIsRedrawnInPlaceAndWipedBeforeMessages) {
 #ifdef _WIN32
   // Blanks over the 49 characters of the line wipe it.
   const std::string kWipe1 = std::string(49, ' ') + "\r";
-  EXPECT_EQ(Contents(streams.err),
+  EXPECT_EQ(StreamContents(streams.err),
             std::string("\r1 of 2 files [###############...............] 0 s\r") + kWipe1 +
                 "colvane-cli: warning: Could not read /f/a.srd: Permission denied\n"
                 "\r2 of 2 files [##############################] 3 s\r" +
                 kWipe1);
 #else
-  EXPECT_EQ(Contents(streams.err),
+  EXPECT_EQ(StreamContents(streams.err),
             "\r1 of 2 files [###############...............] 0 s\x1b[K\r\x1b[K"
             "colvane-cli: warning: Could not read /f/a.srd: Permission denied\n"
             "\r2 of 2 files [##############################] 3 s\x1b[K\r\x1b[K");
 #endif
-  EXPECT_EQ(Contents(streams.out), "Complete: done\n");
+  EXPECT_EQ(StreamContents(streams.out), "Complete: done\n");
 }
 
 TEST(TerminalView, ErrorsAreJoinedToThePrefixByOneBlank) {
@@ -71,7 +62,7 @@ TEST(TerminalView, ErrorsAreJoinedToThePrefixByOneBlank) {
   TerminalView view({.quiet = false, .progress = false}, streams.out, streams.err);
   view.ShowError(" The folder /x does not exist");
   view.ShowWarning("w");
-  EXPECT_EQ(Contents(streams.err),
+  EXPECT_EQ(StreamContents(streams.err),
             "colvane-cli: error: The folder /x does not exist\ncolvane-cli: warning: w\n");
 }
 
@@ -130,8 +121,8 @@ TEST(TerminalView, QuietKeepsErrorsAndWarningsOnly) {
   view.ShowWarning("w");
   view.ShowError("e");
   view.ShowInfo("done", "Complete");
-  EXPECT_EQ(Contents(streams.err), "colvane-cli: warning: w\ncolvane-cli: error: e\n");
-  EXPECT_EQ(Contents(streams.out), "");
+  EXPECT_EQ(StreamContents(streams.err), "colvane-cli: warning: w\ncolvane-cli: error: e\n");
+  EXPECT_EQ(StreamContents(streams.out), "");
 }
 
 }  // namespace

@@ -168,7 +168,9 @@ TEST(ColvaneCliWindows, AFolderNamedInAnyScriptArrivesWhole) {
   EXPECT_TRUE(std::filesystem::exists(folder / "FilesProcessed.txt"));
   if (GetACP() == 1252) {
     // Redirected, the message is in the ANSI code page: "?" for what it lacks.
-    const std::string ansi = parent.text() + "\\?? Donn\xe9" "es";
+    const std::string ansi = parent.text() +
+                             "\\?? Donn\xe9"
+                             "es";
     EXPECT_EQ(result.err, "colvane-cli: warning: Could not copy " + ansi + "\\d_?_bad.srd into " +
                               ansi + "\\Error_files: the folder could not be made (" +
                               WindowsErrorText(ERROR_ALREADY_EXISTS) + ")\n");
@@ -203,8 +205,8 @@ TEST(ColvaneCliWindows, SlashQuestionMarkIsTheHelpAndOtherSlashesArePaths) {
   for (const char* path : {"/quiet", "/help"}) {
     Result result = RunCli(path);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, std::string("colvane-cli: error: The folder \\") + (path + 1) +
-                              " does not exist\n");
+    EXPECT_EQ(result.err,
+              std::string("colvane-cli: error: The folder \\") + (path + 1) + " does not exist\n");
   }
 }
 #else

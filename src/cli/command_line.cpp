@@ -28,8 +28,7 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
           argument.append(run, L'\\');
           continue;
         }
-        const bool ends_argument =
-            quoted && (at + 1 == line.size() || IsBlank(line[at + 1]));
+        const bool ends_argument = quoted && (at + 1 == line.size() || IsBlank(line[at + 1]));
         if (run % 2 == 1 && ends_argument) {
           argument.append(run / 2 + 1, L'\\');
           quoted = false;

@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
   colvane::RunOptions run_options;
   const auto given = arguments.paths.find(folder);
 #ifdef _WIN32
-  run_options.folder = given != arguments.paths.end() ? given->second
-                                                      : colvane::Path(colvane::WideFromUtf8(folder));
+  run_options.folder =
+      given != arguments.paths.end() ? given->second : colvane::Path(colvane::WideFromUtf8(folder));
 #else
   run_options.folder = given != arguments.paths.end() ? given->second : colvane::Path(folder);
 #endif

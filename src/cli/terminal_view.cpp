@@ -26,9 +26,8 @@ std::string ProgressLine(std::int64_t count, std::int64_t listed, std::int64_t s
   const size_t around_bar = files.size() + time.size() + 4;  // " [", "] "
   if (room >= around_bar + kShortestBar) {
     const size_t width = std::min(kFullBar, room - around_bar);
-    const size_t filled = listed > 0 ? static_cast<size_t>(count) * width /
-                                           static_cast<size_t>(listed)
-                                     : 0;
+    const size_t filled =
+        listed > 0 ? static_cast<size_t>(count) * width / static_cast<size_t>(listed) : 0;
     std::string bar(std::min(filled, width), '#');
     bar.resize(width, '.');
     return files + " [" + bar + "] " + time;

@@ -107,8 +107,9 @@ TEST(TerminalView, ProgressLineFitsTheTerminalAndFollowsAResize) {
   }  // the run is over: the line is wiped
   std::fclose(err);
   shown += terminal.ReadAvailable(1000);
-  EXPECT_EQ(ScreenLines(shown, 80),
-            std::vector<std::string>{"colvane-cli: warning: Could not read /f/a.srd: Permission denied"});
+  EXPECT_EQ(
+      ScreenLines(shown, 80),
+      std::vector<std::string>{"colvane-cli: warning: Could not read /f/a.srd: Permission denied"});
 }
 #endif
 

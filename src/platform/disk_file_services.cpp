@@ -118,8 +118,9 @@ namespace {
 enum class LinkTarget { File, NoFile, Unknown };
 
 LinkTarget ExamineLink(const std::wstring& path, std::string& reason) {
-  HANDLE target = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE target =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (target == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return LinkTarget::NoFile;
@@ -321,7 +322,12 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
   std::FILE* file = std::fopen(path.c_str(), "wb");
 #endif
   if (file == nullptr) {
+#ifdef _WIN32
+    // The C library keeps the system's own code beside its errno.
+    status = FileStatus::Failed(WindowsErrorText(_doserrno));
+#else
     status = FileStatus::Failed(ErrnoText(errno));
+#endif
     return nullptr;
   }
   status = {};

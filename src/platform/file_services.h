@@ -12,7 +12,8 @@ namespace colvane {
 
 using Path = std::filesystem::path;
 
-// Outcome of a file operation: empty on success, otherwise the system's reason.
+// Outcome of a file operation: empty on success, otherwise the system's reason
+// as message text (see MessageText: UTF-8 on Windows).
 struct FileStatus {
   std::string error;
 

@@ -112,8 +112,8 @@ TEST_F(WindowsAnsiText, NamesHeldByTheCodePageKeepTheirLettersOthersBecomeQuesti
       {L"caf\u00e9.srd", "caf\xe9.srd"},
       // No look-alike letters: A with macron and Omega are not "A" and "O".
       {L"\u0100\u03a9.srd", "??.srd"},
-      {L"\u0d05\u10d0.srd", "??.srd"},  // Malayalam, Georgian
-      {L"a\xd800.srd", "a?.srd"},       // half a UTF-16 pair, which NTFS allows
+      {L"\u0d05\u10d0.srd", "??.srd"},            // Malayalam, Georgian
+      {L"a\xd800.srd", "a?.srd"},                 // half a UTF-16 pair, which NTFS allows
       {L"\U0001F600_\U00020BB7.srd", "?_?.srd"},  // beyond the first 65,536: one "?" each
       {L"\u20ac \u0153", "\x80 \x9c"},  // euro sign and oe, where 1252 differs from Latin-1
   };
@@ -178,14 +178,15 @@ TEST(WindowsMessages, NamePathsWholeWithBackslashesAndTheSystemsReasons) {
   DiskFileServices disk;
   RecordingView view;
   ASSERT_EQ(StartRun({Path(typed), true}, {disk, view}).outcome, RunOutcome::Completed);
-  const std::string shown = parent.text() + "\\\xCE\xA9\xE6\x97\xA5 Donn\xC3\xA9" "es";
+  const std::string shown = parent.text() +
+                            "\\\xCE\xA9\xE6\x97\xA5 Donn\xC3\xA9"
+                            "es";
   EXPECT_EQ(view.warnings,
-            (std::vector<std::string>{
-                "Could not copy " + shown + "\\d_failed.srd into " + shown +
-                    "\\Error_files: the folder could not be made (" +
-                    WindowsErrorText(ERROR_ALREADY_EXISTS) + ")",
-                "Could not read " + shown + "\\d_\xCE\xA9_locked.srd: " +
-                    WindowsErrorText(ERROR_SHARING_VIOLATION)}));
+            (std::vector<std::string>{"Could not copy " + shown + "\\d_failed.srd into " + shown +
+                                          "\\Error_files: the folder could not be made (" +
+                                          WindowsErrorText(ERROR_ALREADY_EXISTS) + ")",
+                                      "Could not read " + shown + "\\d_\xCE\xA9_locked.srd: " +
+                                          WindowsErrorText(ERROR_SHARING_VIOLATION)}));
   EXPECT_EQ(WindowsErrorText(ERROR_SHARING_VIOLATION).find("busy"), std::string::npos);
 }
 
@@ -198,14 +199,15 @@ TEST(WindowsPaths, AFolderBeyondTheClassicLimitIsRunWhole) {
     ASSERT_TRUE(CreateDirectoryW(SystemPath(folder).c_str(), nullptr));
   }
   auto write = [](const Path& path, std::string_view bytes) {
-    HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
   };
-  write(folder / "d_dept.srd", std::string("$PBExportHeader$d_dept.srd\r\n") + std::string(kTableSource));
+  write(folder / "d_dept.srd",
+        std::string("$PBExportHeader$d_dept.srd\r\n") + std::string(kTableSource));
   write(folder / "d_failed.srd", kFailedSource);
 
   DiskFileServices disk;
@@ -219,8 +221,8 @@ TEST(WindowsPaths, AFolderBeyondTheClassicLimitIsRunWhole) {
   ASSERT_TRUE(disk.ReadWholeFile(folder / "Error_files" / "d_failed.srd", text).ok());
   EXPECT_EQ(text, kFailedSource);
   // What the run left, removed in the long form too, deepest first.
-  for (const char* name : {"Error_files\\d_failed.srd", "d_dept.srd", "d_failed.srd",
-                           "ex_cols.txt", "FilesProcessed.txt"}) {
+  for (const char* name : {"Error_files\\d_failed.srd", "d_dept.srd", "d_failed.srd", "ex_cols.txt",
+                           "FilesProcessed.txt"}) {
     DeleteFileW(SystemPath(folder / name).c_str());
   }
   RemoveDirectoryW(SystemPath(folder / "Error_files").c_str());
@@ -274,12 +276,13 @@ TEST(WindowsCopies, NamesThatDifferOnlyInCaseKeepTheFirstCopy) {
   EXPECT_EQ(result.totals.failed, 4);
   EXPECT_EQ(result.totals.copied, 2);
   // Capitals sort first.
-  EXPECT_EQ(view.warnings,
-            (std::vector<std::string>{
-                "Could not copy \\f\\d_bad.srd into \\f\\Error_files: its name differs only in "
-                "letter case from D_BAD.srd, copied earlier in this run; that copy is kept",
-                "Could not copy \\f\\d_\xC3\xA9.srd into \\f\\Error_files: its name differs only in "
-                "letter case from D_\xC3\x89.srd, copied earlier in this run; that copy is kept"}));
+  EXPECT_EQ(
+      view.warnings,
+      (std::vector<std::string>{
+          "Could not copy \\f\\d_bad.srd into \\f\\Error_files: its name differs only in "
+          "letter case from D_BAD.srd, copied earlier in this run; that copy is kept",
+          "Could not copy \\f\\d_\xC3\xA9.srd into \\f\\Error_files: its name differs only in "
+          "letter case from D_\xC3\x89.srd, copied earlier in this run; that copy is kept"}));
   EXPECT_EQ(files.Read("/f/Error_files/D_BAD.srd"), std::string(kFailedSource) + "upper");
   EXPECT_FALSE(files.IsFile("/f/Error_files/d_bad.srd"));
 }
@@ -358,6 +361,14 @@ TEST(WindowsReplacement, RenameReplacesAnExistingFile) {
   ASSERT_TRUE(disk.RenameFile(folder.path() / "new.txt", folder.path() / "old.txt").ok());
   EXPECT_EQ(folder.Read("old.txt"), "new");
   EXPECT_FALSE(folder.Exists("new.txt"));
+}
+
+TEST(WindowsReplacement, AReportThatCannotBeMadeGivesTheSystemsReason) {
+  TestFolder folder;
+  DiskFileServices disk;
+  FileStatus status;
+  EXPECT_EQ(disk.OpenReportFile(folder.path() / "missing" / "ex_cols.txt", status), nullptr);
+  EXPECT_EQ(status.error, WindowsErrorText(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked) {

@@ -25,8 +25,8 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
   const std::string file = parent.Write("file.srd", kSkipped).string();
   for (const Case& c :
        {Case{missing, " The folder " + missing + " does not exist"},
-        Case{file, file + " is a file, not a folder"},
-        Case{"", kNoFolderMessage}, Case{"   ", kNoFolderMessage},
+        Case{file, file + " is a file, not a folder"}, Case{"", kNoFolderMessage},
+        Case{"   ", kNoFolderMessage},
         Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
     TestRun run;
     EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);

@@ -40,7 +40,9 @@ void PseudoTerminal::Resize(int columns) {
 std::string PseudoTerminal::ReadAvailable(int wait_ms) {
   std::string bytes;
   for (int wait = wait_ms;; wait = 0) {
-    struct pollfd ready {main_, POLLIN, 0};
+    struct pollfd ready {
+      main_, POLLIN, 0
+    };
     if (::poll(&ready, 1, wait) <= 0 || (ready.revents & POLLIN) == 0) break;
     char chunk[4096];
     const ssize_t got = ::read(main_, chunk, sizeof chunk);

@@ -72,13 +72,11 @@ void FormRunView::ShowBox(const MessageBoxSpec& box) {
 }
 
 void FormRunView::ShowError(const std::string& message) {
-  ShowBox({QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-           MessageString(message)});
+  ShowBox({QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), MessageString(message)});
 }
 
 void FormRunView::ShowInfo(const std::string& message, const std::string& title) {
-  ShowBox(
-      {QMessageBox::Information, MessageString(title), MessageString(message)});
+  ShowBox({QMessageBox::Information, MessageString(title), MessageString(message)});
 }
 
 void FormRunView::ShowWarning(const std::string& message) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,48 @@ TEST(WindowsCopies, ReadOnlySourcesGiveCopiesThatLaterRunsReplace) {
   for (const char* name : {"d_failed.srd", "d_older.srd"}) {
     SetFileAttributesW((folder.path() / name).c_str(), FILE_ATTRIBUTE_NORMAL);
   }
+}
+
+// The Unix path of a Windows one, where the program runs under Wine; empty elsewhere.
+std::string UnixPath(const Path& path) {
+  using Convert = char* (*)(const wchar_t*);
+  const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return {};
+  char* unix_path = convert(path.c_str());
+  if (unix_path == nullptr) return {};
+  std::string text = unix_path;
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return text;
+}
+
+// Under Wine the folder is a Linux one, where d_bad.srd and D_BAD.srd are two
+// files; Error_files takes them for one, as a share served from Linux does.
+TEST(WindowsCopies, ACaseSensitiveFolderKeepsTheFirstOfTwoCopiesThatCollide) {
+  TestFolder folder;
+  const std::string unix_folder = UnixPath(folder.path());
+  if (unix_folder.empty()) GTEST_SKIP() << "needs Wine, to make two names that differ in case";
+  folder.Write("d_bad.srd", std::string(kFailedSource) + "lower");
+  folder.Write("upper.txt", std::string(kFailedSource) + "upper");
+  // Windows would open d_bad.srd for this name; Linux makes a second file.
+  // (No quotes: start would take the first quoted text for a window title.)
+  ASSERT_EQ(unix_folder.find(' '), std::string::npos);
+  const std::string copy =
+      "start /wait /unix /bin/cp " + unix_folder + "/upper.txt " + unix_folder + "/D_BAD.srd";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  DiskFileServices disk;
+  ASSERT_EQ(disk.ListMatchingNames(folder.path(), ".srd").names,
+            (std::vector<Path>{"D_BAD.srd", "d_bad.srd"}));
+
+  RecordingView view;
+  ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(view.warnings.size(), 1u);
+  EXPECT_EQ(view.warnings[0].rfind("Could not copy " + MessageText(folder.path() / "d_bad.srd"), 0),
+            0u)
+      << view.warnings[0];
+  EXPECT_EQ(disk.ListMatchingNames(folder.path() / "Error_files", ".srd").names,
+            std::vector<Path>{"D_BAD.srd"});
+  EXPECT_EQ(folder.Read("Error_files\\D_BAD.srd"), std::string(kFailedSource) + "upper");
 }
 
 // A folder from a case-sensitive disk can hold names that Error_files takes

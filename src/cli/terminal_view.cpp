@@ -60,7 +60,8 @@ void TerminalView::DrawProgress() {
   const std::string line = ProgressLine(count_, listed_, seconds_, columns);
   // What a longer line before it leaves at the end is wiped.
 #ifdef _WIN32
-  std::string text = "\r" + line;
+  std::string text(1, '\r');
+  text += line;
   if (line_shown_ > line.size()) text.append(line_shown_ - line.size(), ' ');
   line_shown_ = text.size() - 1;
 #else
@@ -74,7 +75,9 @@ void TerminalView::ClearProgress() {
   if (line_shown_ == 0) return;
 #ifdef _WIN32
   // The console takes no escape sequences unless asked to; blanks wipe the line.
-  WriteText(err_, "\r" + std::string(line_shown_, ' ') + "\r");
+  std::string blanks(line_shown_ + 2, ' ');
+  blanks.front() = blanks.back() = '\r';
+  WriteText(err_, blanks);
 #else
   WriteText(err_, "\r\x1b[K");
 #endif

@@ -128,6 +128,13 @@ void DecodeSourceText(SourceText& source) {
     source.buffer.swap(source.undecoded);
     Utf16ToSystemText(std::string_view(source.undecoded).substr(2), big_endian, source.buffer);
   }
+#ifdef _WIN32
+  else if (source.buffer.starts_with("\xEF\xBB\xBF")) {
+    // A report holds one encoding: text from UTF-8 goes into the code page too.
+    source.buffer.swap(source.undecoded);
+    source.buffer = AnsiCodePageTextOfUtf8(std::string_view(source.undecoded).substr(3));
+  }
+#endif
   SplitSourceText(source);
 }
 

@@ -26,8 +26,10 @@ void SplitSourceText(SourceText& source);
 // FE FF big-endian) is decoded, without its mark, into the system's own 8-bit
 // text: UTF-8 on POSIX, the ANSI code page on Windows. A unit that is no
 // character (a lone surrogate, an odd last byte) becomes U+FFFD, on Windows
-// "?", as does a character the code page cannot hold. Every other file is
-// taken byte for byte, a UTF-8 byte-order mark included.
+// "?", as does a character the code page cannot hold. On Windows a file that
+// begins with the UTF-8 byte-order mark is decoded the same way, so that all
+// text is in the ANSI code page there. Every other file is taken byte for
+// byte (on POSIX a UTF-8 byte-order mark included).
 void DecodeSourceText(SourceText& source);
 
 // The UTF-16 `bytes` (after the byte-order mark) as the system's 8-bit text,

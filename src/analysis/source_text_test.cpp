@@ -99,10 +99,16 @@ TEST(DecodeSourceText, Utf16IsDecodedWithoutItsMarkAndOtherFilesAreTakenAsTheyAr
   EXPECT_EQ(reader.source.header, "$PBExportHeader$d_x.srd");
   EXPECT_EQ(reader.source.body, "table(column=(name=a))\r\n");
   EXPECT_EQ(reader.Read(Utf16Bytes(text, true)), eight_bit);
-  // Taken byte for byte: an 8-bit file after a UTF-16 one, a UTF-8 mark, a
-  // UTF-16 text without a mark, a lone FF or FE.
+  // Taken byte for byte: an 8-bit file after a UTF-16 one, a UTF-8 mark (on
+  // Windows decoded into the code page, without it), a UTF-16 text without a
+  // mark, a lone FF or FE.
   EXPECT_EQ(reader.Read(eight_bit), eight_bit);
+#ifdef _WIN32
+  EXPECT_EQ(reader.Read("\xEF\xBB\xBF" + eight_bit), eight_bit);
+  EXPECT_EQ(reader.source.header, "$PBExportHeader$d_x.srd");
+#else
   EXPECT_EQ(reader.Read("\xEF\xBB\xBF" + eight_bit), "\xEF\xBB\xBF" + eight_bit);
+#endif
   const std::string unmarked = Utf16Bytes(text, false, false);
   EXPECT_EQ(reader.Read(unmarked), unmarked);
   EXPECT_EQ(reader.Read("\xFF"), "\xFF");

@@ -1,11 +1,14 @@
 // colvane-cli: the folder run for scripts and build servers.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
+#include "cli/terminal_output.h"
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
@@ -13,7 +16,11 @@
 #include "run/source_export.h"
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
+#include <windows.h>
+
+#include "cli/command_line.h"
 #define colvane_isatty _isatty
 #define colvane_fileno _fileno
 #else
@@ -46,6 +53,49 @@ class CliView : public colvane::TerminalView {
   bool StopRequested() override { return colvane::StopSignal() != 0; }
 };
 
+// The arguments as message text, and the folder path each of them names.
+struct Arguments {
+  std::vector<std::string> texts;
+  std::map<std::string, colvane::Path> paths;
+};
+
+#ifdef _WIN32
+// From the wide command line, so that a folder named in any script arrives whole.
+Arguments TakeArguments(int, char**) {
+  Arguments arguments;
+  for (std::wstring& wide : colvane::SplitCommandLine(GetCommandLineW())) {
+    std::string text = colvane::Utf8Text(wide);
+    arguments.paths.emplace(text, colvane::Path(std::move(wide)));
+    arguments.texts.push_back(std::move(text));
+  }
+  return arguments;
+}
+#else
+Arguments TakeArguments(int argc, char** argv) {
+  Arguments arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.texts.emplace_back(argv[i]);
+    arguments.paths.emplace(argv[i], colvane::Path(argv[i]));
+  }
+  return arguments;
+}
+#endif
+
+// Parse errors read like every other error of the program.
+std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
+  return "colvane-cli: error: " + CLI::FailureMessage::simple(app, error);
+}
+
+// The unexpected argument that looks like an option, if one does, so that it
+// is called what it is; empty when none does.
+std::string UnknownOption(const CLI::App& app, const CLI::ParseError& error) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) == nullptr) return {};
+  for (const std::string& extra : app.remaining()) {
+    if (extra.size() > 1 && extra[0] == '-') return extra;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +108,9 @@ int main(int argc, char** argv) {
   bool no_copy = false;
   bool quiet = false;
   int jobs = 0;
-  app.add_option("FOLDER", folder, "the folder that holds the .srd files");
+  // Checked after the parse, so that an unknown option is named before a missing folder.
+  CLI::Option* folder_option =
+      app.add_option("FOLDER", folder, "the folder that holds the .srd files");
   app.add_flag("--no-copy", no_copy, "do not copy failed files into FOLDER/Error_files");
   app.add_flag("--quiet", quiet, "no progress line and no completion message");
   bool subfolders = false;
@@ -79,12 +131,38 @@ int main(int argc, char** argv) {
                  "files read and analysed side by side (default: hardware threads,\n"
                  "at most 8; 1 reads one file after another)")
       ->check(CLI::Range(1, 64));
-  app.set_version_flag("--version", std::string("colvane ") + COLVANE_VERSION_TEXT);
+  app.set_version_flag("--version", std::string("colvane-cli ") + COLVANE_VERSION_TEXT);
+  // "/" starts a path, even on Windows; "/?" alone asks for the help there, as
+  // it does of every Windows command.
+  app.allow_windows_style_options(false);
+  app.failure_message(FailureMessage);
+
+  Arguments arguments = TakeArguments(argc, argv);
+#ifdef _WIN32
+  for (std::string& text : arguments.texts) {
+    if (text == "/?") text = "--help";
+  }
+#endif
+  std::vector<char*> parse_argv{argv[0]};
+  for (std::string& text : arguments.texts) parse_argv.push_back(text.data());
   try {
-    app.parse(argc, argv);
-    if (folder.empty() && export_sources.empty()) throw CLI::RequiredError("FOLDER");
+    app.parse(static_cast<int>(parse_argv.size()), parse_argv.data());
+    if (folder_option->count() == 0 && export_sources.empty()) {
+      throw CLI::RequiredError(folder_option->get_name());
+    }
   } catch (const CLI::ParseError& error) {
-    int status = app.exit(error);
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = 0;
+    if (const std::string unknown = UnknownOption(app, error); !unknown.empty()) {
+      err << "colvane-cli: error: unknown option " << unknown
+          << "\nRun with --help for more information.\n";
+      status = static_cast<int>(CLI::ExitCodes::ExtrasError);
+    } else {
+      status = app.exit(error, out, err);
+    }
+    colvane::WriteText(stdout, out.str());
+    colvane::WriteText(stderr, err.str());
     return status == 0 ? kExitCompleted : kExitUsage;
   }
 
@@ -93,18 +171,26 @@ int main(int argc, char** argv) {
   options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
   CliView view(options, stdout, stderr);
   colvane::DiskFileServices files;
+  // An argument as the path it names, whole, as the system gave it.
+  auto path_of = [&arguments](const std::string& text) {
+    const auto given = arguments.paths.find(text);
+    if (given != arguments.paths.end()) return given->second;
+#ifdef _WIN32
+    return colvane::Path(colvane::WideFromUtf8(text));
+#else
+    return colvane::Path(text);
+#endif
+  };
   if (!export_sources.empty()) {
     std::vector<colvane::Path> libraries;
-    for (size_t i = 1; i < export_sources.size(); ++i) {
-      libraries.push_back(colvane::PathFromText(export_sources[i]));
-    }
-    const colvane::ExportTotals exported = colvane::ExportLibrarySources(
-        files, colvane::PathFromText(export_sources[0]), libraries, view);
+    for (size_t i = 1; i < export_sources.size(); ++i) libraries.push_back(path_of(export_sources[i]));
+    const colvane::ExportTotals exported =
+        colvane::ExportLibrarySources(files, path_of(export_sources[0]), libraries, view);
     if (!quiet) std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
     return exported.problems == 0 ? kExitCompleted : kExitPartial;
   }
   colvane::RunOptions run_options;
-  run_options.folder = colvane::PathFromText(folder);
+  run_options.folder = path_of(folder);
   run_options.copy_failed = !no_copy;
   run_options.subfolders = subfolders;
   run_options.libraries = libraries;

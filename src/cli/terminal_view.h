@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "run/run_view.h"
 
@@ -19,6 +20,9 @@ class TerminalView : public RunView {
  public:
   TerminalView(TerminalViewOptions options, std::FILE* out, std::FILE* err)
       : options_(options), out_(out), err_(err) {}
+  ~TerminalView() override { ClearProgress(); }
+  TerminalView(const TerminalView&) = delete;
+  TerminalView& operator=(const TerminalView&) = delete;
 
   void ShowFileCount(std::int64_t count) override { count_ = count; }
   void ShowSeconds(std::int64_t seconds) override { seconds_ = seconds; }
@@ -39,7 +43,7 @@ class TerminalView : public RunView {
   std::int64_t count_ = 0;
   std::int64_t seconds_ = 0;
   std::int64_t listed_ = 0;
-  bool line_shown_ = false;
+  size_t line_shown_ = 0;  // the length of the progress line on screen, 0 for none
   std::chrono::steady_clock::time_point last_draw_{};
 };
 

@@ -17,6 +17,8 @@
 #include <windows.h>
 // windows.h makes CopyFile a macro for CopyFileA; the member of that name is meant here.
 #undef CopyFile
+
+#include "platform/windows_paths.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,15 +33,6 @@ namespace {
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 #ifdef _WIN32
-// A Windows error in the words the same failure has on other systems ("No
-// such file or directory"), as the std::filesystem calls report theirs; the
-// system's own wording where there is no such match.
-std::string WindowsErrorText(DWORD error) {
-  return std::error_code(static_cast<int>(error), std::system_category())
-      .default_error_condition()
-      .message();
-}
-
 FileStatus LastWindowsError() {
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -69,15 +62,23 @@ struct OwnedHandle {
 // Other programs may read, write, rename or delete the file meanwhile, as
 // they could while the IDE has it open.
 HANDLE OpenSource(const Path& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ,
+  return CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
 // A new file, never one that exists under that name (a link included).
 HANDLE CreateNewFile(const Path& path) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  return CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+// A copy in Error_files is the run's own file: one made read-only (by
+// a checkout, or by a copy of an earlier version) would refuse its replacement.
+void ClearReadOnly(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
 }
 #else
 FileStatus ErrnoStatus(int error) {
@@ -128,18 +129,6 @@ bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extens
     if (fold(have) != fold(static_cast<decltype(have)>(wanted))) return false;
   }
   return true;
-}
-
-bool IsHidden(const fs::directory_entry& entry, const Path& name) {
-#ifdef _WIN32
-  (void)name;
-  DWORD attributes = GetFileAttributesW(entry.path().c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-#else
-  (void)entry;
-  return !name.empty() && name.native()[0] == '.';
-#endif
 }
 
 // The C library need not set errno for a failed write; "Success" would then
@@ -226,7 +215,7 @@ FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
     }
   }
   CloseHandle(out.Release());
-  if (!status.ok()) DeleteFileW(destination.c_str());
+  if (!status.ok()) DeleteFileW(SystemPath(destination).c_str());
   return status;
 #else
   OwnedFd in(OpenSource(source));
@@ -278,6 +267,81 @@ FileStatus DiskFileServices::CheckFolder(const Path& path) {
   return {};
 }
 
+bool DiskFileServices::IsFile(const Path& path) {
+  if (path.empty()) return false;
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+  std::error_code error;
+  return fs::exists(path, error) && !fs::is_directory(path, error);
+#endif
+}
+
+#ifdef _WIN32
+namespace {
+
+// What a link in the listing stands for. The listing gives the link's own
+// attributes; the file it names decides whether it is read.
+enum class LinkTarget { File, NoFile, Unknown };
+
+LinkTarget ExamineLink(const std::wstring& path, std::string& reason) {
+  HANDLE target =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return LinkTarget::NoFile;
+    reason = WindowsErrorText(error);
+    return LinkTarget::Unknown;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(target, &info) != 0;
+  if (!known) reason = WindowsErrorText(GetLastError());
+  CloseHandle(target);
+  if (!known) return LinkTarget::Unknown;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? LinkTarget::NoFile
+                                                                 : LinkTarget::File;
+}
+
+}  // namespace
+
+// The listing's own attributes tell folders, hidden and system files apart, so
+// that no name needs a call of its own, however long the folder's path.
+Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  Listing listing;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) listing.status = LastWindowsError();
+    return listing;
+  }
+  do {
+    Path name = found.cFileName;
+    if (!EndsWithIgnoringCase(name.native(), extension)) continue;
+    const DWORD attributes = found.dwFileAttributes;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) !=
+        0) {
+      continue;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      std::string reason;
+      const LinkTarget target = ExamineLink(SystemPath(folder / name), reason);
+      if (target == LinkTarget::NoFile) continue;
+      if (target == LinkTarget::Unknown) {
+        listing.unexamined.push_back({std::move(name), std::move(reason)});
+        continue;
+      }
+    }
+    listing.names.push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  if (GetLastError() != ERROR_NO_MORE_FILES) listing.status = LastWindowsError();
+  FindClose(search);
+  SortListing(listing.names);
+  return listing;
+}
+#else
 Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
   Listing listing;
   std::error_code error;
@@ -286,14 +350,39 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
     const fs::directory_entry& entry = *it;
     Path name = entry.path().filename();
     if (!EndsWithIgnoringCase(name.native(), extension)) continue;
+    if (name.native()[0] == '.') continue;
     std::error_code status_error;
-    if (!entry.is_regular_file(status_error) || IsHidden(entry, name)) continue;
-    listing.names.push_back(std::move(name));
+    const bool regular = entry.is_regular_file(status_error);
+    if (status_error && status_error != std::errc::no_such_file_or_directory &&
+        status_error != std::errc::not_a_directory) {
+      listing.unexamined.push_back({std::move(name), status_error.message()});
+      continue;
+    }
+    if (regular) listing.names.push_back(std::move(name));
   }
   if (error) listing.status = FileStatus::Failed(error.message());
   SortListing(listing.names);
   return listing;
 }
+#endif
+
+namespace {
+
+// Hidden as the system's file manager has it: a dot-name on POSIX, the hidden
+// or system attribute on Windows.
+bool IsHiddenFolder(const fs::directory_entry& entry, const Path& name) {
+#ifdef _WIN32
+  (void)name;
+  const DWORD attributes = GetFileAttributesW(SystemPath(entry.path()).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+#else
+  (void)entry;
+  return !name.empty() && name.native()[0] == '.';
+#endif
+}
+
+}  // namespace
 
 Listing DiskFileServices::ListSubfolders(const Path& folder) {
   Listing listing;
@@ -304,7 +393,7 @@ Listing DiskFileServices::ListSubfolders(const Path& folder) {
     Path name = entry.path().filename();
     std::error_code status_error;
     if (entry.is_symlink(status_error) || !entry.is_directory(status_error)) continue;
-    if (IsHidden(entry, name)) continue;
+    if (IsHiddenFolder(entry, name)) continue;
     listing.names.push_back(std::move(name));
   }
   if (error) listing.status = FileStatus::Failed(error.message());
@@ -367,10 +456,15 @@ FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& conten
 }
 
 FileStatus DiskFileServices::CreateFolder(const Path& path) {
+#ifdef _WIN32
+  if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return LastWindowsError();
+  return {};
+#else
   std::error_code error;
   if (fs::create_directory(path, error)) return {};
   if (error) return FileStatus::Failed(error.message());
   return FileStatus::Failed(std::make_error_code(std::errc::file_exists).message());
+#endif
 }
 
 namespace {
@@ -390,7 +484,7 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
   }
   if (status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();
   CloseHandle(out.Release());
-  if (!status.ok()) DeleteFileW(destination.c_str());
+  if (!status.ok()) DeleteFileW(SystemPath(destination).c_str());
   return status;
 #else
   OwnedFd out(CreateNewFile(destination));
@@ -417,6 +511,9 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
 // A whole new file at a temporary beside `destination` replaces it in one
 // rename, so that an older file stays whole until the new one is.
 FileStatus DiskFileServices::ReplaceWithTemporary(const Path& temporary, const Path& destination) {
+#ifdef _WIN32
+  ClearReadOnly(SystemPath(destination));
+#endif
   FileStatus renamed = RenameFile(temporary, destination);
   if (!renamed.ok()) {
     RemoveFile(temporary);
@@ -449,7 +546,7 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
     status = FileStatus::Failed(ErrnoText(errno));
-    DeleteFileW(path.c_str());
+    DeleteFileW(SystemPath(path).c_str());
     return nullptr;
   }
   handle.Release();  // the descriptor owns it now
@@ -465,7 +562,12 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
   if (file != nullptr) fd.Release();
 #endif
   if (file == nullptr) {
+#ifdef _WIN32
+    // The C library keeps the system's own code beside its errno.
+    status = FileStatus::Failed(WindowsErrorText(_doserrno));
+#else
     status = FileStatus::Failed(ErrnoText(errno));
+#endif
     RemoveFile(path);
     return nullptr;
   }
@@ -480,7 +582,8 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
   // program (a second run, a virus scanner) has open for a moment cannot be
   // replaced: a few tries let that moment pass; a file held open stays a failure.
   for (int attempt = 1;; ++attempt) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return {};
     }
     const DWORD error = GetLastError();
@@ -515,12 +618,14 @@ FileStatus DiskFileServices::LinkFile(const Path& existing, const Path& link) {
 #ifdef _WIN32
   // A file another program holds open without sharing its deletion can be
   // neither replaced nor have a second name removed again: no second name then.
-  OwnedHandle probe(CreateFileW(existing.c_str(), DELETE,
+  OwnedHandle probe(CreateFileW(SystemPath(existing).c_str(), DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!probe.ok()) return LastWindowsError();
   CloseHandle(probe.Release());
-  if (!CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) return LastWindowsError();
+  if (!CreateHardLinkW(SystemPath(link).c_str(), SystemPath(existing).c_str(), nullptr)) {
+    return LastWindowsError();
+  }
 #else
   if (::link(existing.c_str(), link.c_str()) != 0) return ErrnoStatus(errno);
 #endif
@@ -528,8 +633,12 @@ FileStatus DiskFileServices::LinkFile(const Path& existing, const Path& link) {
 }
 
 void DiskFileServices::RemoveFile(const Path& path) {
+#ifdef _WIN32
+  DeleteFileW(SystemPath(path).c_str());
+#else
   std::error_code error;
   fs::remove(path, error);
+#endif
 }
 
 }  // namespace colvane

@@ -8,6 +8,7 @@ namespace colvane {
 class DiskFileServices : public FileServices {
  public:
   FileStatus CheckFolder(const Path& path) override;
+  bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;

@@ -13,7 +13,8 @@ namespace colvane {
 
 using Path = std::filesystem::path;
 
-// Outcome of a file operation: empty on success, otherwise the system's reason.
+// Outcome of a file operation: empty on success, otherwise the system's reason
+// as message text (see MessageText: UTF-8 on Windows).
 struct FileStatus {
   std::string error;
   bool not_found = false;  // failed because the file or folder does not exist
@@ -23,10 +24,18 @@ struct FileStatus {
   static FileStatus NotFound(std::string reason) { return FileStatus{std::move(reason), true}; }
 };
 
+// A name that matched but whose file could not be examined, and why.
+struct UnexaminedName {
+  Path name;
+  std::string reason;
+};
+
 // The files of one folder listing, bare names only, in the order the run takes them.
 struct Listing {
   std::vector<Path> names;
   FileStatus status;
+  // Matching names whose kind could not be told (not dangling links, which are no files).
+  std::vector<UnexaminedName> unexamined;
 };
 
 // A report being written. Closing it flushes it to the disk; a report dropped
@@ -47,10 +56,13 @@ class FileServices {
   // nothing stands (the empty path included) fails with `not_found`; anything
   // else with the system's reason ("Not a directory", "File name too long").
   virtual FileStatus CheckFolder(const Path& path) = 0;
+  // True only for something existing that is not a directory (links followed).
+  virtual bool IsFile(const Path& path) = 0;
 
   // Regular files directly in `folder` (links to regular files included) whose
   // names end in `extension` in any letter case; no folders, hidden files,
-  // FIFOs, sockets or dangling links. Sorted by SortListing.
+  // FIFOs, sockets or dangling links. Sorted by SortListing. Names whose file
+  // cannot be examined go into `unexamined` with the reason.
   virtual Listing ListMatchingNames(const Path& folder, std::string_view extension) = 0;
 
   // Folders directly in `folder` that a walk of the tree enters: real
@@ -75,6 +87,8 @@ class FileServices {
   // `destination` (a link there is replaced, never followed). A failed copy
   // leaves nothing behind, and an older copy as it was. Works while the
   // source is open for reading.
+  // On Windows the copy never has the read-only attribute, and a read-only
+  // older copy is replaced too.
   virtual FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) = 0;
 
   // Writes `bytes` as the file `path`: into a new temporary beside it, made

@@ -1,27 +1,87 @@
 // Path and name conversions.
 #include "platform/path_text.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include "platform/windows_paths.h"
 #endif
 
 namespace colvane {
 
 #ifdef _WIN32
-std::string AnsiCodePageText(std::wstring_view wide) {
+namespace {
+
+bool IsSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+std::string NarrowText(UINT code_page, DWORD flags, const char* fallback, std::wstring_view wide) {
   if (wide.empty()) return {};
-  // Without WC_NO_BEST_FIT_CHARS Windows writes a near letter ("A" for a
-  // macron A); a UTF-8 code page takes neither that flag nor a default character.
-  const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const char* fallback = utf8 ? nullptr : "?";
   const int length = static_cast<int>(wide.size());
-  int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, fallback, nullptr);
+  int size =
+      WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, fallback, nullptr);
   if (size <= 0) return std::string(wide.size(), '?');
   std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, flags, wide.data(), length, text.data(), size, fallback, nullptr);
+  WideCharToMultiByte(code_page, flags, wide.data(), length, text.data(), size, fallback, nullptr);
   return text;
+}
+
+}  // namespace
+
+std::string AnsiCodePageText(std::wstring_view wide) {
+  // Without WC_NO_BEST_FIT_CHARS Windows writes a near letter ("A" for a
+  // macron A); a UTF-8 code page takes neither that flag nor a default character.
+  if (GetACP() == CP_UTF8) return NarrowText(CP_UTF8, 0, nullptr, wide);
+  // No ANSI code page holds a character beyond the first 65,536, and Windows
+  // would give one "?" for each half of its pair: it is one character, one "?".
+  std::wstring single;
+  if (std::any_of(wide.begin(), wide.end(), IsSurrogate)) {
+    single.reserve(wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+      if (!IsSurrogate(wide[i])) {
+        single += wide[i];
+        continue;
+      }
+      single += L'?';
+      const bool pair = wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                        wide[i + 1] <= 0xDFFF;
+      if (pair) ++i;
+    }
+    wide = single;
+  }
+  return NarrowText(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", wide);
+}
+
+std::string AnsiCodePageTextOfUtf8(std::string_view utf8) {
+  std::string text;
+  // In pieces that an int can measure, never inside a character's sequence.
+  constexpr size_t kPiece = 1 << 24;
+  for (size_t start = 0; start < utf8.size();) {
+    size_t length = std::min(kPiece, utf8.size() - start);
+    if (start + length < utf8.size()) {
+      size_t cut = length;
+      while (cut + 4 > length && (static_cast<unsigned char>(utf8[start + cut]) & 0xC0) == 0x80) {
+        --cut;
+      }
+      if (cut + 4 > length) length = cut;
+    }
+    text += AnsiCodePageText(WideFromUtf8(utf8.substr(start, length)));
+    start += length;
+  }
+  return text;
+}
+
+std::string Utf8Text(std::wstring_view wide) { return NarrowText(CP_UTF8, 0, nullptr, wide); }
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int length = static_cast<int>(utf8.size());
+  int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+  return wide;
 }
 
 std::wstring WideFromAnsiCodePage(std::string_view text) {
@@ -42,6 +102,16 @@ std::string NameText(const Path& name) {
 #endif
 }
 
+std::string MessageText(const Path& path) {
+#ifdef _WIN32
+  std::wstring text = path.native();
+  std::replace(text.begin(), text.end(), L'/', L'\\');
+  return Utf8Text(text);
+#else
+  return path.native();
+#endif
+}
+
 Path PathFromText(const std::string& text) {
 #ifdef _WIN32
   return Path(WideFromAnsiCodePage(text));
@@ -56,6 +126,36 @@ Path TrimBlanks(const Path& path) {
   if (first == Path::string_type::npos) return {};
   const size_t last = text.find_last_not_of(Path::value_type(' '));
   return Path(text.substr(first, last - first + 1));
+}
+
+Path::string_type FileNameKey(const Path& name) {
+#ifdef _WIN32
+  std::wstring key = name.native();
+  if (key.empty()) return key;
+  const int length = static_cast<int>(key.size());
+  std::wstring upper(key.size(), L'\0');
+  // The invariant upper case maps one unit to one, as the file system's table does.
+  if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, key.data(), length, upper.data(),
+                    length, nullptr, nullptr, 0) == length) {
+    return upper;
+  }
+  CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+#else
+  return name.native();
+#endif
+}
+
+Path ResolveDriveRelative(const Path& path) {
+#ifdef _WIN32
+  if (!path.has_root_name() || path.has_root_directory()) return path;
+  const std::wstring& text = path.native();
+  // "\\server" and "\\?\" forms have a root name too; only "X:" starts a drive-relative path.
+  if (text.size() < 2 || text[1] != L':') return path;
+  return Path(FullPath(text));
+#else
+  return path;
+#endif
 }
 
 }  // namespace colvane

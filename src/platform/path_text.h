@@ -1,5 +1,5 @@
-// Between the texts the run works in (the system's 8-bit encoding) and the
-// paths the file system takes.
+// Between the texts the run works in and the paths the file system takes:
+// report text (the system's 8-bit encoding) and message text (lossless).
 #pragma once
 
 #include <string>
@@ -9,10 +9,14 @@
 
 namespace colvane {
 
-// The text of a file name or a path as the reports and messages write it: its
-// bytes on POSIX, the system's ANSI code page on Windows (a character it
-// cannot hold becomes "?").
+// The text of a file name or a path as the reports write it: its bytes on
+// POSIX, the system's ANSI code page on Windows (a character it cannot hold
+// becomes "?").
 std::string NameText(const Path& name);
+
+// The text of a path in a message to the user: its bytes on POSIX; on Windows
+// UTF-8, so that every name can be shown as it is, with "\" between its parts.
+std::string MessageText(const Path& path);
 
 // The path that a folder text names.
 Path PathFromText(const std::string& text);
@@ -21,14 +25,32 @@ Path PathFromText(const std::string& text);
 // folder typed or pasted into a box often has them.
 Path TrimBlanks(const Path& path);
 
+// On Windows a path on a drive but not from its root ("D:", "D:sub") starts at
+// that drive's current folder; it is made whole here, so that messages and
+// every joined name start from that folder. Any other path is returned as it is.
+Path ResolveDriveRelative(const Path& path);
+
+// Two names that the file system takes for one file have the same key: on
+// Windows letter case does not count (the upper case the file system compares),
+// elsewhere a name is its own key.
+Path::string_type FileNameKey(const Path& name);
+
 #ifdef _WIN32
 // Wide text in the system's ANSI code page, as every file the program writes
-// holds it; a character the code page cannot hold becomes "?", never a
+// holds it; a character the code page cannot hold becomes one "?", never a
 // look-alike letter.
 std::string AnsiCodePageText(std::wstring_view wide);
 
 // Text in the system's ANSI code page as wide text.
 std::wstring WideFromAnsiCodePage(std::string_view text);
+
+// UTF-8 text in the ANSI code page, as AnsiCodePageText writes it; an invalid
+// sequence becomes "?" too. Of any length.
+std::string AnsiCodePageTextOfUtf8(std::string_view utf8);
+
+// Wide text as UTF-8, and back; a unit that is no character becomes U+FFFD.
+std::string Utf8Text(std::wstring_view wide);
+std::wstring WideFromUtf8(std::string_view utf8);
 #endif
 
 }  // namespace colvane

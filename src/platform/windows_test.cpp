@@ -1,6 +1,7 @@
 // What a run does differently on Windows: paths joined with "\", the listing
-// on file attributes, names and times in the ANSI code page, and replacing and
-// copying files on Windows sharing rules. Built for Windows only.
+// on file attributes, long paths, names and times in the ANSI code page,
+// messages whole in the system's words, and replacing and copying files on
+// Windows sharing rules. Built for Windows only.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // windows.h makes CopyFile a macro for CopyFileA; the file services' member is meant here.
@@ -9,15 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/disk_file_services.h"
 #include "platform/local_time.h"
 #include "platform/path_text.h"
+#include "platform/windows_paths.h"
 #include "run/folder_run.h"
 #include "run/report_writer.h"
 #include "testing/faulty_file_services.h"
+#include "testing/memory_file_services.h"
 #include "testing/recording_view.h"
 #include "testing/test_folder.h"
 
@@ -109,8 +113,9 @@ TEST_F(WindowsAnsiText, NamesHeldByTheCodePageKeepTheirLettersOthersBecomeQuesti
       {L"caf\u00e9.srd", "caf\xe9.srd"},
       // No look-alike letters: A with macron and Omega are not "A" and "O".
       {L"\u0100\u03a9.srd", "??.srd"},
-      {L"\u0d05\u10d0.srd", "??.srd"},  // Malayalam, Georgian
-      {L"a\xd800.srd", "a?.srd"},       // half a UTF-16 pair, which NTFS allows
+      {L"\u0d05\u10d0.srd", "??.srd"},            // Malayalam, Georgian
+      {L"a\xd800.srd", "a?.srd"},                 // half a UTF-16 pair, which NTFS allows
+      {L"\U0001F600_\U00020BB7.srd", "?_?.srd"},  // beyond the first 65,536: one "?" each
       {L"\u20ac \u0153", "\x80 \x9c"},  // euro sign and oe, where 1252 differs from Latin-1
   };
   for (const Case& c : cases) {
@@ -138,31 +143,191 @@ TEST_F(WindowsAnsiText, ReportsWriteWideNamesInTheCodePage) {
   EXPECT_EQ(parent.Read(folder / "ex_cols.txt").rfind("d_caf\xe9_?\r\n\tdept_id\r\n", 0), 0u);
 }
 
-TEST_F(WindowsAnsiText, MessagesNamePathsInTheCodePage) {
+TEST_F(WindowsAnsiText, ReportsFromUtf8ExportsAreInTheCodePageToo) {
+  TestFolder folder;
+  // As the IDE writes a UTF-8 export: the byte-order mark, then the text.
+  folder.Write(L"d_caf\u00e9.srd",
+               "\xEF\xBB\xBF$PBExportHeader$d_caf\xC3\xA9_\xF0\x9F\x98\x80.srd\r\n"
+               "release 10;\r\n"
+               "table(column=(type=long name=\xCE\xA9_id dbname=\"t.id\" )\r\n"
+               " column=(type=long name=caf\xC3\xA9 dbname=\"t.c\" ))\r\n");
+  DiskFileServices disk;
+  RecordingView view;
+  ASSERT_EQ(StartRun({folder.path(), false}, {disk, view}).outcome, RunOutcome::Completed);
+  // One encoding in each line; a character the code page lacks is one "?".
+  EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("d_caf\xe9.srd\td_caf\xe9_?\r\n\r\n", 0), 0u)
+      << folder.Read("FilesProcessed.txt");
+  EXPECT_EQ(folder.Read("ex_cols.txt"), "d_caf\xe9_?\r\n\t?_id\r\n\tcaf\xe9\r\n\t\r\n\r\n");
+}
+
+// Messages carry every name whole (UTF-8), with "\" between the parts of a
+// path however the folder was typed, and the system's own reasons.
+TEST(WindowsMessages, NamePathsWholeWithBackslashesAndTheSystemsReasons) {
   TestFolder parent;
-  const Path folder = L"Donn\u00e9es";
+  const Path folder = L"\u03a9\u65e5 Donn\u00e9es";
   std::filesystem::create_directory(parent.path() / folder);
-  parent.Write(folder / "d_locked.srd", kFailedSource);
+  parent.Write(folder / L"d_\u03a9_locked.srd", kFailedSource);
   parent.Write(folder / "d_failed.srd", kFailedSource);
   // Error_files is taken by a file, so the copy of d_failed.srd fails too.
   parent.Write(folder / "Error_files", "");
-  // Another program holds d_locked.srd without letting anyone else read it.
-  OpenHandle locked(parent.path() / folder / "d_locked.srd", GENERIC_READ, 0);
+  // Another program holds the file without letting anyone else read it.
+  OpenHandle locked(parent.path() / folder / L"d_\u03a9_locked.srd", GENERIC_READ, 0);
   ASSERT_TRUE(locked.ok());
+
+  std::wstring typed = (parent.path() / folder).native();
+  std::replace(typed.begin(), typed.end(), L'\\', L'/');
+  DiskFileServices disk;
+  RecordingView view;
+  ASSERT_EQ(StartRun({Path(typed), true}, {disk, view}).outcome, RunOutcome::Completed);
+  const std::string shown = parent.text() +
+                            "\\\xCE\xA9\xE6\x97\xA5 Donn\xC3\xA9"
+                            "es";
+  EXPECT_EQ(view.warnings,
+            (std::vector<std::string>{"Could not copy " + shown + "\\d_failed.srd into " + shown +
+                                          "\\Error_files: the folder could not be made (" +
+                                          WindowsErrorText(ERROR_ALREADY_EXISTS) + ")",
+                                      "Could not read " + shown + "\\d_\xCE\xA9_locked.srd: " +
+                                          WindowsErrorText(ERROR_SHARING_VIOLATION)}));
+  EXPECT_EQ(WindowsErrorText(ERROR_SHARING_VIOLATION).find("busy"), std::string::npos);
+}
+
+// A path of more than 260 characters is read, listed and written like any other.
+TEST(WindowsPaths, AFolderBeyondTheClassicLimitIsRunWhole) {
+  TestFolder parent;
+  Path folder = parent.path();
+  while (folder.native().size() < 290) {
+    folder /= L"a folder with a long name";
+    ASSERT_TRUE(CreateDirectoryW(SystemPath(folder).c_str(), nullptr));
+  }
+  auto write = [](const Path& path, std::string_view bytes) {
+    HANDLE file =
+        CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  };
+  write(folder / "d_dept.srd",
+        std::string("$PBExportHeader$d_dept.srd\r\n") + std::string(kTableSource));
+  write(folder / "d_failed.srd", kFailedSource);
 
   DiskFileServices disk;
   RecordingView view;
-  const std::string folder_text = parent.text() + "\\Donn" + '\xe9' + "es";
-  ASSERT_EQ(StartRun({PathFromText(folder_text), true}, {disk, view}).outcome,
-            RunOutcome::Completed);
-  ASSERT_EQ(view.warnings.size(), 2u);
-  EXPECT_EQ(view.warnings[0].rfind("Could not copy " + folder_text + "\\d_failed.srd into " +
-                                       folder_text + "\\Error_files: ",
-                                   0),
+  ASSERT_EQ(StartRun({folder, true}, {disk, view}).outcome, RunOutcome::Completed)
+      << (view.errors.empty() ? "" : view.errors[0]);
+  EXPECT_TRUE(view.warnings.empty()) << view.warnings[0];
+  std::string text;
+  ASSERT_TRUE(disk.ReadWholeFile(folder / "FilesProcessed.txt", text).ok());
+  EXPECT_EQ(text.rfind("d_dept.srd\td_dept\r\n\r\nTotal Files processed: 1\r\n", 0), 0u) << text;
+  ASSERT_TRUE(disk.ReadWholeFile(folder / "Error_files" / "d_failed.srd", text).ok());
+  EXPECT_EQ(text, kFailedSource);
+  // What the run left, removed in the long form too, deepest first.
+  for (const char* name : {"Error_files\\d_failed.srd", "d_dept.srd", "d_failed.srd", "ex_cols.txt",
+                           "FilesProcessed.txt"}) {
+    DeleteFileW(SystemPath(folder / name).c_str());
+  }
+  RemoveDirectoryW(SystemPath(folder / "Error_files").c_str());
+  for (Path at = folder; at != parent.path(); at = at.parent_path()) {
+    RemoveDirectoryW(SystemPath(at).c_str());
+  }
+}
+
+// Source control checkouts leave their files read-only; a copy is the run's
+// own file and must not refuse the next run's copy.
+TEST(WindowsCopies, ReadOnlySourcesGiveCopiesThatLaterRunsReplace) {
+  TestFolder folder;
+  folder.Write("d_failed.srd", kFailedSource);
+  folder.Write("d_older.srd", kFailedSource);
+  std::filesystem::create_directory(folder.path() / "Error_files");
+  folder.Write("Error_files\\d_older.srd", "a read-only copy of an earlier version");
+  for (const char* name : {"d_failed.srd", "d_older.srd", "Error_files\\d_older.srd"}) {
+    ASSERT_TRUE(SetFileAttributesW((folder.path() / name).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    DiskFileServices disk;
+    RecordingView view;
+    ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed);
+    EXPECT_TRUE(view.warnings.empty()) << view.warnings[0];
+    for (const char* copy : {"Error_files\\d_failed.srd", "Error_files\\d_older.srd"}) {
+      EXPECT_EQ(folder.Read(copy), kFailedSource);
+      EXPECT_EQ(GetFileAttributesW((folder.path() / copy).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    }
+  }
+  EXPECT_NE(GetFileAttributesW((folder.path() / "d_failed.srd").c_str()) & FILE_ATTRIBUTE_READONLY,
+            0u)
+      << "the source keeps its attribute";
+  for (const char* name : {"d_failed.srd", "d_older.srd"}) {
+    SetFileAttributesW((folder.path() / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// The Unix path of a Windows one, where the program runs under Wine; empty elsewhere.
+std::string UnixPath(const Path& path) {
+  using Convert = char* (*)(const wchar_t*);
+  const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return {};
+  char* unix_path = convert(path.c_str());
+  if (unix_path == nullptr) return {};
+  std::string text = unix_path;
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return text;
+}
+
+// Under Wine the folder is a Linux one, where d_bad.srd and D_BAD.srd are two
+// files; Error_files takes them for one, as a share served from Linux does.
+TEST(WindowsCopies, ACaseSensitiveFolderKeepsTheFirstOfTwoCopiesThatCollide) {
+  TestFolder folder;
+  const std::string unix_folder = UnixPath(folder.path());
+  if (unix_folder.empty()) GTEST_SKIP() << "needs Wine, to make two names that differ in case";
+  folder.Write("d_bad.srd", std::string(kFailedSource) + "lower");
+  folder.Write("upper.txt", std::string(kFailedSource) + "upper");
+  // Windows would open d_bad.srd for this name; Linux makes a second file.
+  // (No quotes: start would take the first quoted text for a window title.)
+  ASSERT_EQ(unix_folder.find(' '), std::string::npos);
+  const std::string copy =
+      "start /wait /unix /bin/cp " + unix_folder + "/upper.txt " + unix_folder + "/D_BAD.srd";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  DiskFileServices disk;
+  ASSERT_EQ(disk.ListMatchingNames(folder.path(), ".srd").names,
+            (std::vector<Path>{"D_BAD.srd", "d_bad.srd"}));
+
+  RecordingView view;
+  ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(view.warnings.size(), 1u);
+  EXPECT_EQ(view.warnings[0].rfind("Could not copy " + MessageText(folder.path() / "d_bad.srd"), 0),
             0u)
       << view.warnings[0];
-  EXPECT_EQ(view.warnings[1].rfind("Could not read " + folder_text + "\\d_locked.srd: ", 0), 0u)
-      << view.warnings[1];
+  EXPECT_EQ(disk.ListMatchingNames(folder.path() / "Error_files", ".srd").names,
+            std::vector<Path>{"D_BAD.srd"});
+  EXPECT_EQ(folder.Read("Error_files\\D_BAD.srd"), std::string(kFailedSource) + "upper");
+}
+
+// A folder from a case-sensitive disk can hold names that Error_files takes
+// for one: the first copy stays, and the user is told about the other.
+TEST(WindowsCopies, NamesThatDifferOnlyInCaseKeepTheFirstCopy) {
+  MemoryFileServices files;
+  files.AddFolder("/f");
+  files.AddFile("/f/d_bad.srd", std::string(kFailedSource) + "lower");
+  files.AddFile("/f/D_BAD.srd", std::string(kFailedSource) + "upper");
+  files.AddFile(L"/f/d_\u00e9.srd", std::string(kFailedSource) + "e acute");
+  files.AddFile(L"/f/D_\u00c9.srd", std::string(kFailedSource) + "E acute");
+  RecordingView view;
+  RunResult result = StartRun({Path("/f"), true}, {files, view});
+  ASSERT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.totals.failed, 4);
+  EXPECT_EQ(result.totals.copied, 2);
+  // Capitals sort first.
+  EXPECT_EQ(
+      view.warnings,
+      (std::vector<std::string>{
+          "Could not copy \\f\\d_bad.srd into \\f\\Error_files: its name differs only in "
+          "letter case from D_BAD.srd, copied earlier in this run; that copy is kept",
+          "Could not copy \\f\\d_\xC3\xA9.srd into \\f\\Error_files: its name differs only in "
+          "letter case from D_\xC3\x89.srd, copied earlier in this run; that copy is kept"}));
+  EXPECT_EQ(files.Read("/f/Error_files/D_BAD.srd"), std::string(kFailedSource) + "upper");
+  EXPECT_FALSE(files.IsFile("/f/Error_files/d_bad.srd"));
 }
 
 std::string LocalTimeTextOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
@@ -241,6 +406,14 @@ TEST(WindowsReplacement, RenameReplacesAnExistingFile) {
   EXPECT_FALSE(folder.Exists("new.txt"));
 }
 
+TEST(WindowsReplacement, AReportThatCannotBeMadeGivesTheSystemsReason) {
+  TestFolder folder;
+  DiskFileServices disk;
+  FileStatus status;
+  EXPECT_EQ(disk.OpenReportFile(folder.path() / "missing" / "ex_cols.txt", status), nullptr);
+  EXPECT_EQ(status.error, WindowsErrorText(ERROR_PATH_NOT_FOUND));
+}
+
 TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked) {
   TestFolder folder;
   folder.Write("ex_cols.txt", "earlier");
@@ -259,7 +432,11 @@ TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked
   reports.ex_cols = "d_b\r\n\t";
   ReportsResult result = WriteReports(disk, folder.path(), reports, RunTimes{});
   EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.message.find("ex_cols.txt"), std::string::npos) << result.message;
+  // In the system's words, not a POSIX one's ("Permission denied").
+  const std::string failed = "Could not write " + MessageText(folder.path() / "ex_cols.txt") + ": ";
+  EXPECT_TRUE(result.message == failed + WindowsErrorText(ERROR_SHARING_VIOLATION) ||
+              result.message == failed + WindowsErrorText(ERROR_ACCESS_DENIED))
+      << result.message;
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
   std::vector<Path> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

@@ -13,10 +13,11 @@ namespace {
 CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path& name) {
   if (!folder.made) {
     if (!files.CheckFolder(folder.path).ok()) {
-      // Another run in the same folder may make it meanwhile: theirs will do.
-      if (FileStatus made = files.CreateFolder(folder.path);
-          !made.ok() && !files.CheckFolder(folder.path).ok()) {
-        return {false, "the folder could not be made (" + made.error + ")"};
+      if (FileStatus made = files.CreateFolder(folder.path); !made.ok()) {
+        // Another run on the same folder may have made it meanwhile.
+        if (!files.CheckFolder(folder.path).ok()) {
+          return {false, "the folder could not be made (" + made.error + ")"};
+        }
       }
     }
     folder.made = true;
@@ -25,16 +26,31 @@ CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path&
   for (auto part = name.begin(); part != name.end() && std::next(part) != name.end(); ++part) {
     inner /= *part;
     if (files.CheckFolder(inner).ok()) continue;
-    if (FileStatus made = files.CreateFolder(inner); !made.ok()) {
-      return {false, "the folder " + NameText(inner) + " could not be made (" + made.error + ")"};
+    if (FileStatus made = files.CreateFolder(inner); !made.ok() && !files.CheckFolder(inner).ok()) {
+      return {false,
+              "the folder " + MessageText(inner) + " could not be made (" + made.error + ")"};
     }
   }
   return {};
 }
 
-CopyResult FromStatus(const FileStatus& status) {
-  if (status.ok()) return {};
-  return {false, status.error};
+// A copy that would replace one this run made already: names that differ only
+// in letter case, where the file system does not tell them apart. The first stays.
+CopyResult CheckNotCopiedBefore(const ErrorFolder& folder, const Path& name,
+                                const Path::string_type& key) {
+  if (auto earlier = folder.copies.find(key);
+      earlier != folder.copies.end() && earlier->second != name) {
+    return {false, "its name differs only in letter case from " + MessageText(earlier->second) +
+                       ", copied earlier in this run; that copy is kept"};
+  }
+  return {};
+}
+
+CopyResult Made(ErrorFolder& folder, const FileStatus& status, Path::string_type key,
+                const Path& name) {
+  if (!status.ok()) return {false, status.error};
+  folder.copies.emplace(std::move(key), name);
+  return {};
 }
 
 }  // namespace
@@ -42,13 +58,17 @@ CopyResult FromStatus(const FileStatus& status) {
 CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
                             const Path& name) {
   if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
-  return FromStatus(files.CopyFile(source, folder.path / name, true));
+  Path::string_type key = FileNameKey(name);
+  if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
+  return Made(folder, files.CopyFile(source, folder.path / name, true), std::move(key), name);
 }
 
 CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
                             const Path& name) {
   if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
-  return FromStatus(files.WriteWholeFile(folder.path / name, bytes));
+  Path::string_type key = FileNameKey(name);
+  if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
+  return Made(folder, files.WriteWholeFile(folder.path / name, bytes), std::move(key), name);
 }
 
 }  // namespace colvane

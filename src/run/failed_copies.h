@@ -2,6 +2,7 @@
 // copy option is on, a byte-identical copy of it goes into the folder's Error_files.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ inline constexpr const char* kErrorFolderName = "Error_files";
 struct ErrorFolder {
   Path path;
   bool made = false;
+  // The copies made in this run, by the key under which the file system tells names apart.
+  std::map<Path::string_type, Path> copies = {};
 };
 
 // Copies `source` into the error folder under `name` (a path relative to the
@@ -23,8 +26,10 @@ struct ErrorFolder {
 // copy only once the new one is whole (a link of that name is replaced, never
 // written through). The folder is made at the first copy of a run (an existing one is used
 // with its contents); after a failed creation `made` stays false, so that the
-// next failed source tries again. The source is never touched. On failure the
-// text says what went wrong, for a warning that names the source.
+// next failed source tries again. The source is never touched. A copy that
+// would replace one made earlier in the same run (names that differ only in
+// letter case, where the file system ignores it) is not made: the first stays.
+// On failure the text says what went wrong, for a warning that names the source.
 struct CopyResult {
   bool ok = true;
   std::string reason;

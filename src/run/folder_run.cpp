@@ -64,7 +64,7 @@ struct TakenSource {
 void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
   const SourceAnalysis& analysis = source.analysis;
   RunTotals& totals = step.result.totals;
-  std::string line = source.report_name + ": ";
+  std::string line = MessageText(source.name) + ": ";
   switch (analysis.outcome) {
     case SourceOutcome::Listed: {
       ++totals.listed;
@@ -98,8 +98,8 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
         line += ", copied to Error_files";
       } else {
         ++totals.not_copied;
-        step.services.view.ShowWarning("Could not copy " + NameText(path) + " into " +
-                                       NameText(step.error_folder.path) + ": " + copy.reason);
+        step.services.view.ShowWarning("Could not copy " + MessageText(path) + " into " +
+                                       MessageText(step.error_folder.path) + ": " + copy.reason);
       }
       break;
     }
@@ -107,13 +107,13 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
   step.services.view.ShowFileLine(line);
 }
 
-void WarnOfDuplicate(DuplicateNames& seen, RunView& view, const std::string& report_name,
+void WarnOfDuplicate(DuplicateNames& seen, RunView& view, const std::string& place,
                      const SourceAnalysis& analysis) {
   if (analysis.outcome == SourceOutcome::NotTable) return;
-  const auto [first, inserted] = seen.emplace(analysis.datawindow_name, report_name);
+  const auto [first, inserted] = seen.emplace(analysis.datawindow_name, place);
   if (inserted) return;
   view.ShowWarning("The DataWindow " + first->first + " is in both " + first->second + " and " +
-                   report_name);
+                   place);
 }
 
 // Counts the source, shows the counters, and takes its analysis.
@@ -129,13 +129,13 @@ void TakeSource(const SourceStep& step, const TakenSource& source) {
   if (!source.read.ok()) {
     // A file read half-way gives nothing to analyse.
     ++totals.unreadable;
-    view.ShowWarning("Could not read " + NameText(step.options.folder / source.name) + ": " +
+    view.ShowWarning("Could not read " + MessageText(step.options.folder / source.name) + ": " +
                      source.read.error);
-    view.ShowFileLine(source.report_name + ": could not be read: " + source.read.error);
+    view.ShowFileLine(MessageText(source.name) + ": could not be read: " + source.read.error);
     return;
   }
   if (step.options.subfolders || step.options.libraries) {
-    WarnOfDuplicate(step.duplicates, view, source.report_name, source.analysis);
+    WarnOfDuplicate(step.duplicates, view, MessageText(source.name), source.analysis);
   }
   TakeAnalysis(step, source);
 }
@@ -184,7 +184,7 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
 
 RunResult StartRun(const RunOptions& options, RunServices services) {
   RunOptions trimmed = options;
-  trimmed.folder = TrimBlanks(options.folder);
+  trimmed.folder = ResolveDriveRelative(TrimBlanks(options.folder));
   if (trimmed.folder.empty()) {
     services.view.ShowError(kNoFolderMessage);
     return {};
@@ -198,8 +198,10 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   const Path& folder = options.folder;
   if (const FileStatus checked = services.files.CheckFolder(folder); !checked.ok()) {
     services.view.ShowError(
-        checked.not_found ? " The folder " + NameText(folder) + " does not exist"
-                          : "Could not open the folder " + NameText(folder) + ": " + checked.error);
+        services.files.IsFile(folder) ? MessageText(folder) + " is a file, not a folder"
+        : checked.not_found ? " The folder " + MessageText(folder) + " does not exist"
+                            : "Could not open the folder " + MessageText(folder) + ": " +
+                                  checked.error);
     return result;
   }
   const RunClock clock;
@@ -207,8 +209,14 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   const SourceListing listing =
       ListSources(services.files, folder, {options.subfolders, options.libraries});
   for (const ListingProblem& problem : listing.problems) {
-    services.view.ShowWarning("Could not list every file of " + NameText(problem.folder) + ": " +
-                              problem.reason);
+    services.view.ShowWarning("Could not list every file of " + MessageText(problem.folder) +
+                              ": " + problem.reason);
+  }
+  for (const UnexaminedName& unexamined : listing.unexamined) {
+    services.view.ShowWarning("Could not examine " + MessageText(folder / unexamined.name) + ": " +
+                              unexamined.reason);
+    services.view.ShowFileLine(MessageText(unexamined.name) +
+                               ": could not be examined: " + unexamined.reason);
   }
   if (listing.paths.empty()) {
     services.view.ShowError(kNoSourceFilesMessage);

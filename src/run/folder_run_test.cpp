@@ -22,9 +22,11 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
     std::string message;
   };
   const std::string missing = (parent.path() / "nowhere").string();
+  const std::string file = parent.Write("file.srd", kSkipped).string();
   for (const Case& c :
        {Case{missing, " The folder " + missing + " does not exist"},
-        Case{"", kNoFolderMessage}, Case{"   ", kNoFolderMessage},
+        Case{file, file + " is a file, not a folder"}, Case{"", kNoFolderMessage},
+        Case{"   ", kNoFolderMessage},
         Case{"\t" + parent.text(), " The folder \t" + parent.text() + " does not exist"}}) {
     TestRun run;
     EXPECT_EQ(run.Start(c.text), RunOutcome::Refused);
@@ -32,7 +34,7 @@ TEST(FolderRunRefusals, MissingFolderShowsTheMessageAndWritesNothing) {
     EXPECT_TRUE(run.view.counts.empty());
     EXPECT_TRUE(run.view.infos.empty());
   }
-  EXPECT_TRUE(std::filesystem::is_empty(parent.path()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parent.path()), {}), 1);
 }
 
 TEST(FolderRunRefusals, FolderWithoutSourcesKeepsEarlierReports) {
@@ -94,6 +96,8 @@ TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
   folder.Write("Error_files/old.srd", kSkipped);
   std::filesystem::create_symlink(folder.path() / "zz.srd", folder.path() / "link.srd");
   std::filesystem::create_symlink(folder.path() / "gone", folder.path() / "dangling.srd");
+  // A link to itself is no dangling link: what it is cannot be told.
+  std::filesystem::create_symlink(folder.path() / "loop.srd", folder.path() / "loop.srd");
 
   DiskFileServices disk;
   Listing listing = disk.ListMatchingNames(folder.path(), ".srd");
@@ -103,6 +107,16 @@ TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
   // ASCII letters without case, ties by bytes ("A" before "a").
   EXPECT_EQ(names, (std::vector<std::string>{"_z.srd", "A.srd", "a.srd", "b.srd", "B2.SRD",
                                              "link.srd", "zz.srd"}));
+  ASSERT_EQ(listing.unexamined.size(), 1u);
+  EXPECT_EQ(listing.unexamined[0].name, "loop.srd");
+  EXPECT_EQ(listing.unexamined[0].reason, "Too many levels of symbolic links");
+
+  TestRun run;
+  ASSERT_EQ(run.Start(folder.text()), RunOutcome::Completed);
+  EXPECT_EQ(run.view.warnings,
+            std::vector<std::string>{"Could not examine " + (folder.path() / "loop.srd").string() +
+                                     ": Too many levels of symbolic links"});
+  EXPECT_EQ(run.result.totals.seen, 7);
 }
 
 TEST(FolderRun, UnreadableFileIsCountedWarnedAboutAndSkipped) {

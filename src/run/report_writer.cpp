@@ -45,7 +45,7 @@ FileStatus WriteLines(FileServices& files, Temporaries& temporaries, const Path&
 }
 
 ReportsResult Failure(const Path& report, const FileStatus& status) {
-  return {false, "Could not write " + NameText(report) + ": " + status.error};
+  return {false, "Could not write " + MessageText(report) + ": " + status.error};
 }
 
 ReportsResult Stopped() { return {false, "", true}; }

@@ -4,6 +4,15 @@
 // written, and no source file changes; with 1, 2 and 8 workers alike.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// windows.h makes CopyFile a macro; FileOp::CopyFile is meant here.
+#undef CopyFile
+
+#include "platform/windows_paths.h"
+#endif
+
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -231,6 +240,14 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
 }
 
 const std::string kNoSpace = "No space left on device";
+// The system's own words for the failures that the disk itself gives.
+#ifdef _WIN32
+const std::string kNotFound = WindowsErrorText(ERROR_FILE_NOT_FOUND);
+const std::string kExists = WindowsErrorText(ERROR_ALREADY_EXISTS);
+#else
+const std::string kNotFound = "No such file or directory";
+const std::string kExists = "File exists";
+#endif
 
 const FaultCase kFaultCases[] = {
     FaultCase{.name = "SourceCannotBeOpened",
@@ -246,7 +263,7 @@ const FaultCase kFaultCases[] = {
     FaultCase{.name = "SourceDisappearsAfterTheListing",
               .b_disappears = true,
               .warned_file = "b.srd",
-              .warned_reason = "No such file or directory",
+              .warned_reason = kNotFound,
               .b_listed = false},
     FaultCase{.name = "SourceAllocationFails",
               .faults = {{.op = FileOp::ReadWholeFile, .name_part = "b.srd", .out_of_memory = true}},
@@ -261,7 +278,7 @@ const FaultCase kFaultCases[] = {
     FaultCase{.name = "ErrorFolderNameTakenByAFile",
               .error_files_is_a_file = true,
               .warned_file = "c.srd",
-              .warned_reason = "File exists",
+              .warned_reason = kExists,
               .c_copied = false},
     FaultCase{.name = "CopyFails",
               .faults = {{FileOp::CopyFile, "c.srd", kNoSpace}},

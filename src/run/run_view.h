@@ -1,5 +1,7 @@
 // What a run calls on its front end to show progress and messages. All calls
 // come from the run's own thread and return when the front end has taken them.
+// Messages and lines are message text: the system's bytes on POSIX, UTF-8 on
+// Windows (MessageText), so that a front end can show every name as it is.
 #pragma once
 
 #include <cstdint>

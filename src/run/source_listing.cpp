@@ -16,24 +16,28 @@ struct OpenFolder {
   size_t next = 0;
 };
 
-void AddListing(Listing listing, const Path& folder, std::vector<Path>& names,
-                std::vector<ListingProblem>& problems) {
-  if (!listing.status.ok()) problems.push_back({folder, listing.status.error});
+void AddListing(Listing listing, const Path& folder, const Path& relative,
+                std::vector<Path>& names, SourceListing& sources) {
+  if (!listing.status.ok()) sources.problems.push_back({folder, listing.status.error});
   for (Path& name : listing.names) names.push_back(std::move(name));
+  for (UnexaminedName& unexamined : listing.unexamined) {
+    if (!relative.empty()) unexamined.name = relative / unexamined.name;
+    sources.unexamined.push_back(std::move(unexamined));
+  }
 }
 
 OpenFolder ReadFolder(FileServices& files, const Path& root, const Path& relative,
-                      const ListingOptions& options, std::vector<ListingProblem>& problems) {
+                      const ListingOptions& options, SourceListing& sources) {
   OpenFolder open{relative, {}, {}, 0};
   const Path folder = relative.empty() ? root : root / relative;
-  AddListing(files.ListMatchingNames(folder, ".srd"), folder, open.names, problems);
+  AddListing(files.ListMatchingNames(folder, ".srd"), folder, relative, open.names, sources);
   const bool libraries_here = options.libraries && (relative.empty() || options.subfolders);
   if (libraries_here) {
-    AddListing(files.ListMatchingNames(folder, ".pbl"), folder, open.names, problems);
+    AddListing(files.ListMatchingNames(folder, ".pbl"), folder, relative, open.names, sources);
   }
   if (options.subfolders) {
     Listing subfolders = files.ListSubfolders(folder);
-    if (!subfolders.status.ok()) problems.push_back({folder, subfolders.status.error});
+    if (!subfolders.status.ok()) sources.problems.push_back({folder, subfolders.status.error});
     for (Path& name : subfolders.names) {
       if (IsSkippedFolder(name, relative.empty())) continue;
       open.folders.insert(name);
@@ -66,7 +70,7 @@ bool IsSkippedFolder(const Path& name, bool at_top) {
 SourceListing ListSources(FileServices& files, const Path& folder, const ListingOptions& options) {
   SourceListing listing;
   std::vector<OpenFolder> stack;
-  stack.push_back(ReadFolder(files, folder, {}, options, listing.problems));
+  stack.push_back(ReadFolder(files, folder, {}, options, listing));
   while (!stack.empty()) {
     OpenFolder& top = stack.back();
     if (top.next == top.names.size()) {
@@ -77,7 +81,7 @@ SourceListing ListSources(FileServices& files, const Path& folder, const Listing
     Path relative = top.relative.empty() ? name : top.relative / name;
     if (top.folders.count(name) != 0) {
       // `top` may move when the stack grows: nothing of it is used after this.
-      stack.push_back(ReadFolder(files, folder, relative, options, listing.problems));
+      stack.push_back(ReadFolder(files, folder, relative, options, listing));
     } else {
       listing.paths.push_back(std::move(relative));
     }

@@ -25,6 +25,8 @@ struct SourceListing {
   // of SortListing, so a folder's files and subfolders interleave by name.
   std::vector<Path> paths;
   std::vector<ListingProblem> problems;
+  // Listed names that could not be examined (relative to the run folder), and why.
+  std::vector<UnexaminedName> unexamined;
 };
 
 // Folder names a walk never enters, whatever their attributes: version

@@ -51,6 +51,7 @@ class FaultyFileServices : public FileServices {
   std::vector<std::pair<FileOp, Path>> calls;
 
   FileStatus CheckFolder(const Path& path) override;
+  bool IsFile(const Path& path) override { return inner_.IsFile(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;

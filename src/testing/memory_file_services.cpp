@@ -45,6 +45,8 @@ FileStatus MemoryFileServices::CheckFolder(const Path& path) {
   return Missing();
 }
 
+bool MemoryFileServices::IsFile(const Path& path) { return files.count(path) != 0; }
+
 Listing MemoryFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
   std::lock_guard lock(mutex_);
   Listing listing;

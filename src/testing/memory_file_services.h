@@ -24,6 +24,7 @@ class MemoryFileServices : public FileServices {
   std::string Read(const Path& path) const;
 
   FileStatus CheckFolder(const Path& path) override;
+  bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;

@@ -174,7 +174,12 @@ void Form1::StartFolderRun() {
     RunInputGuard guard(*this);
     try {
       RunOptions options;
+#ifdef _WIN32
+      // The box's text as the system's wide names, whatever the code page holds.
+      options.folder = Path(Text1->text().toStdWString());
+#else
       options.folder = PathFromText(Text1->text().toLocal8Bit().toStdString());
+#endif
       options.copy_failed = Check1->isChecked();
       options.jobs = run_jobs_;
       StartRun(options, {files_, *view_});

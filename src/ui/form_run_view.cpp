@@ -1,5 +1,5 @@
-// Texts from the run are in the system's 8-bit encoding; they become QStrings
-// through fromLocal8Bit on their way into the labels and boxes.
+// Messages from the run are message text (the system's 8-bit encoding; UTF-8
+// on Windows); they become QStrings on their way into the labels and boxes.
 #include "ui/form_run_view.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,14 @@ namespace {
 
 // The tooltip of the warning line lists at most this many notes.
 constexpr qsizetype kWarningsListed = 20;
+
+QString MessageString(const std::string& message) {
+#ifdef _WIN32
+  return QString::fromStdString(message);  // UTF-8
+#else
+  return QString::fromLocal8Bit(message);
+#endif
+}
 
 }  // namespace
 
@@ -64,18 +72,16 @@ void FormRunView::ShowBox(const MessageBoxSpec& box) {
 }
 
 void FormRunView::ShowError(const std::string& message) {
-  ShowBox({QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-           QString::fromLocal8Bit(message)});
+  ShowBox({QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), MessageString(message)});
 }
 
 void FormRunView::ShowInfo(const std::string& message, const std::string& title) {
-  ShowBox(
-      {QMessageBox::Information, QString::fromLocal8Bit(title), QString::fromLocal8Bit(message)});
+  ShowBox({QMessageBox::Information, MessageString(title), MessageString(message)});
 }
 
 void FormRunView::ShowWarning(const std::string& message) {
   ++warning_count_;
-  last_warning_ = QString::fromLocal8Bit(message);
+  last_warning_ = MessageString(message);
   if (first_warnings_.size() < kWarningsListed) first_warnings_.append(last_warning_);
   UpdateWarningLine();
 }

@@ -6,12 +6,21 @@
 
 namespace colvane {
 
-void AnalyseSource(std::string_view file_name, const SourceText& text, SourceAnalysis& result) {
+void AnalyseSource(std::string_view file_name, const SourceText& text, SourceAnalysis& result,
+                   bool details) {
   result.datawindow_name = DataWindowName(file_name, text.header);
   result.column_names.clear();
   if (ClassifySource(text) != KindTable) {
     result.outcome = SourceOutcome::NotTable;
     return;
+  }
+  if (details) {
+    if (ReadTableBlock(text.body, result.column_names, result.details)) {
+      DecodeDetails(result.details, EncodingOf(text.buffer), result.details_text);
+      result.outcome = SourceOutcome::Listed;
+      return;
+    }
+    // Failed: the names-only pass tells why.
   }
   switch (FindTableColumns(text.body, result.column_names)) {
     case TableBlockStatus::Read:

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/column_details.h"
 #include "analysis/source_text.h"
 
 namespace colvane {
@@ -25,11 +26,17 @@ struct SourceAnalysis {
   // Views into the analysed text or the file name; valid while both are.
   std::string_view datawindow_name;
   std::vector<std::string_view> column_names;  // Listed only
+  // With details asked for, and Listed: the block's details as UTF-8 text.
+  DataWindowDetails details;
+  DataWindowText details_text;
 };
 
 // Analyses one decoded source. `file_name` is the name the reports give the
 // file (it supplies the DataWindow name when the header line holds none).
 // `result` is overwritten; its vector's room is reused from source to source.
-void AnalyseSource(std::string_view file_name, const SourceText& text, SourceAnalysis& result);
+// With `details`, the same pass also reads each column entry's details and
+// the data source, decoded into `details_text`.
+void AnalyseSource(std::string_view file_name, const SourceText& text, SourceAnalysis& result,
+                   bool details = false);
 
 }  // namespace colvane

@@ -133,6 +133,30 @@ TEST(ColvaneCli, JobsChangeNothingThatTheUserSees) {
   }
 }
 
+// The details reports only when asked for, and a search that writes nothing.
+TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
+  TestFolder folder;
+  folder.Write("a.srd",
+               "$PBExportHeader$d_a.srd\r\ntable(column=(type=long name=id dbname=\"dbo.emp.id\" )\r\n"
+               " retrieve=\"SELECT id FROM dbo.emp\" update=\"dbo.emp\" )\r\n");
+  EXPECT_EQ(RunCli("--quiet " + Quoted(folder.text())).status, 0);
+  EXPECT_FALSE(folder.Exists("ex_cols.csv"));
+  EXPECT_FALSE(folder.Exists("ex_cols.json"));
+  Result both = RunCli("--quiet --csv --json " + Quoted(folder.text()));
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(folder.Read("ex_cols.csv").ends_with(
+      "\r\na.srd,d_a,1,id,dbo.emp.id,dbo.emp,id,long,no,no,no,no,,,dbo.emp,,sql,dbo.emp,\r\n"));
+  EXPECT_NE(folder.Read("ex_cols.json").find("\"datawindow\":\"d_a\""), std::string::npos);
+
+  std::filesystem::remove(folder.path() / "ex_cols.txt");
+  Result found = RunCli("--find EMP.ID " + Quoted(folder.text()));
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_TRUE(found.out.starts_with("\xEF\xBB\xBF" "file,datawindow,")) << found.out;
+  EXPECT_NE(found.out.find("\na.srd,d_a,1,id,"), std::string::npos) << found.out;
+  EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
+  EXPECT_EQ(RunCli("--find . " + Quoted(folder.text())).status, 2);
+}
+
 TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
   TestFolder folder;
   folder.Write("a.srd", kSkipped);

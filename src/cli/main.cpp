@@ -12,11 +12,15 @@
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
+#include "run/datawindow_search.h"
+#include "run/details_reports.h"
+#include "run/details_writer.h"
 #include "run/folder_run.h"
 #include "run/source_export.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -127,6 +131,15 @@ int main(int argc, char** argv) {
                  "exports it, into OUTDIR/LIBRARY.pbl.src/; no run, no report")
       ->expected(2, CLI::detail::expected_max_vector_size)
       ->excludes("FOLDER");
+  bool csv = false;
+  bool json = false;
+  std::string find;
+  app.add_flag("--csv", csv, "also write FOLDER/ex_cols.csv: every column entry's details");
+  app.add_flag("--json", json, "also write FOLDER/ex_cols.json: the same details, as JSON");
+  app.add_option("--find", find,
+                 "TABLE or TABLE.COLUMN: print the CSV rows of the column entries that use it, "
+                 "and of the DataWindows that read or update a TABLE; writes nothing")
+      ->excludes("--export-sources");
   app.add_option("--jobs", jobs,
                  "files read and analysed side by side (default: hardware threads,\n"
                  "at most 8; 1 reads one file after another)")
@@ -191,12 +204,43 @@ int main(int argc, char** argv) {
   }
   colvane::RunOptions run_options;
   run_options.folder = path_of(folder);
+  if (!find.empty()) {
+    colvane::FindName name;
+    if (!colvane::ParseFindName(find, name)) {
+      colvane::WriteText(stderr, "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \"" +
+                                     find + "\"\nRun with --help for more information.\n");
+      return kExitUsage;
+    }
+    run_options.subfolders = subfolders;
+    run_options.libraries = libraries;
+#ifdef _WIN32
+    // The rows end in CR LF already; a text-mode stream would add a CR to each.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    std::string rows;
+    colvane::AppendDetailsCsvHeader(rows);
+    const bool searched = colvane::SearchDataWindows(
+        run_options, {files, view},
+        [&](std::string_view file, std::string_view datawindow,
+            const colvane::DataWindowText& details) {
+          colvane::AppendFindRows(name, {file, datawindow}, details, rows);
+          if (rows.size() > (1 << 20)) {
+            std::fwrite(rows.data(), 1, rows.size(), stdout);
+            rows.clear();
+          }
+        });
+    if (!searched) return kExitRefused;
+    std::fwrite(rows.data(), 1, rows.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitCompleted : kExitReportsFailed;
+  }
   run_options.copy_failed = !no_copy;
   run_options.subfolders = subfolders;
   run_options.libraries = libraries;
   run_options.jobs = jobs;
 
-  const colvane::RunResult result = colvane::StartRun(run_options, {files, view});
+  colvane::DetailsWriter details(csv, json);
+  const colvane::RunResult result =
+      colvane::StartRun(run_options, {files, view, csv || json ? &details : nullptr});
   switch (result.outcome) {
     case colvane::RunOutcome::Completed:
       return result.totals.unreadable > 0 || result.totals.not_copied > 0 ? kExitPartial

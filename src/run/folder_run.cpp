@@ -71,6 +71,10 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
       const size_t block_start = step.reports.ex_cols.size();
       AddListedSource(step.reports, source.report_name, analysis.datawindow_name,
                       analysis.column_names);
+      if (step.services.details != nullptr) {
+        step.services.details->AddDataWindow(source.report_name, analysis.datawindow_name,
+                                             analysis.details_text);
+      }
       step.services.view.ShowColumnBlock(
           std::string_view(step.reports.ex_cols).substr(block_start));
       line += Plural(static_cast<std::int64_t>(analysis.column_names.size()), "column listed",
@@ -86,6 +90,7 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
       ++totals.failed;
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
                                                              : "failed: unbalanced table block";
+      if (step.services.details != nullptr) step.services.details->AddFailed(source.report_name);
       if (!step.options.copy_failed) break;
       const Path path = step.options.folder / source.name;
       const CopyResult copy =
@@ -175,7 +180,7 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
       const std::string problem = PblExportFileBytes(library.library, *entry, room.export_bytes);
       if (!problem.empty()) entry_read = FileStatus::Failed(problem);
     }
-    if (entry_read.ok()) AnalyseSource(report_name, room.text, room.analysis);
+    if (entry_read.ok()) AnalyseSource(report_name, room.text, room.analysis, step.options.details);
     TakeSource(step, {entry_name, report_name, entry_read, room.analysis, room.export_bytes});
   }
 }
@@ -185,6 +190,7 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
 RunResult StartRun(const RunOptions& options, RunServices services) {
   RunOptions trimmed = options;
   trimmed.folder = ResolveDriveRelative(TrimBlanks(options.folder));
+  trimmed.details = options.details || services.details != nullptr;
   if (trimmed.folder.empty()) {
     services.view.ShowError(kNoFolderMessage);
     return {};
@@ -229,6 +235,23 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   DuplicateNames duplicates;
   const SourceStep step{options, services, clock, error_folder, reports, result, duplicates};
   EntryRoom entry_room;
+  // The details go to their own reports as the run goes; whatever ends the
+  // run before they are in place takes their temporaries away.
+  DetailsSink* const details = services.details;
+  if (details != nullptr) {
+    if (std::string message; !details->Begin(services.files, folder, *result.times.start, message)) {
+      services.view.ShowError(message);
+      result.outcome = RunOutcome::ReportsFailed;
+      return result;
+    }
+  }
+  struct AbandonDetails {
+    DetailsSink* sink;
+    ~AbandonDetails() {
+      if (sink != nullptr) sink->Abandon();
+    }
+  } abandon_details{details};
+
   // Workers read and analyse ahead; this thread takes their results in
   // listing order and does everything the user sees, as a sequential run would.
   const std::vector<Path>& paths = listing.paths;
@@ -266,6 +289,16 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     services.view.ShowError(written.message);
     result.outcome = RunOutcome::ReportsFailed;
     return result;
+  }
+  if (details != nullptr) {
+    std::string message;
+    const bool finished = details->Finish(*result.times.end, message);
+    abandon_details.sink = nullptr;
+    if (!finished) {
+      services.view.ShowError(message);
+      result.outcome = RunOutcome::ReportsFailed;
+      return result;
+    }
   }
   result.outcome = RunOutcome::Completed;
   services.view.ShowInfo(std::string(kCompleteMessage) + '\n' + SummaryLine(result.totals),

@@ -18,7 +18,7 @@ void AnalyseListedSource(FileServices& files, const RunOptions& options, const P
   }
   result.read = ReadSource(files, result.path, result.text, options.largest_source);
   // A file read half-way gives nothing to analyse.
-  if (result.read.ok()) AnalyseSource(result.report_name, result.text, result.analysis);
+  if (result.read.ok()) AnalyseSource(result.report_name, result.text, result.analysis, options.details);
 }
 
 }  // namespace colvane

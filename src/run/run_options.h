@@ -25,6 +25,8 @@ struct RunOptions {
   bool subfolders = false;
   // Also read the DataWindows stored in .pbl libraries.
   bool libraries = false;
+  // Read each column entry's details too (for ex_cols.csv, ex_cols.json or a search).
+  bool details = false;
   // Sources larger than this many bytes are not read: a warning names them.
   std::uint64_t largest_source = kLargestSource;
 };

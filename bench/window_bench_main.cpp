@@ -12,7 +12,7 @@
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
 #include "run/run_state.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -22,21 +22,21 @@ int main(int argc, char** argv) {
   }
   colvane::RunState state;
   colvane::DiskFileServices files;
-  colvane::Form1 form(state, files);
+  colvane::MainWindow window(state, files);
   // The box opens as it would for a user, and is answered as soon as it shows.
   QString last_box;
-  form.View().SetBoxPresenter([&](QWidget& parent, const colvane::MessageBoxSpec& box) {
+  window.View().SetBoxPresenter([&](QWidget& parent, const colvane::MessageBoxSpec& box) {
     last_box = box.text;
     QMessageBox message(box.icon, box.title, box.text, QMessageBox::Ok, &parent);
     QTimer::singleShot(0, &message, &QMessageBox::accept);
     message.exec();
   });
-  form.Load();
-  form.Text1->setText(QString::fromLocal8Bit(argv[1]));
-  form.Check1->setChecked(false);
+  window.Load();
+  window.folder_edit()->setText(QString::fromLocal8Bit(argv[1]));
+  window.copy_failed_check()->setChecked(false);
 
-  QTimer::singleShot(0, &form, [&] {
-    form.StartFolderRun();
+  QTimer::singleShot(0, &window, [&] {
+    window.StartFolderRun();
     QApplication::quit();
   });
   QApplication::exec();

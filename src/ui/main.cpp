@@ -4,7 +4,7 @@
 
 #include "platform/disk_file_services.h"
 #include "run/run_state.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
 
   colvane::RunState state;
   colvane::DiskFileServices files;
-  colvane::Form1 form(state, files);
-  form.Load();
+  colvane::MainWindow window(state, files);
+  window.Load();
   // Closing the only window ends the program.
   return QApplication::exec();
 }

@@ -1,4 +1,4 @@
-// FormRunView: how a folder run shows itself in the window. It writes Form1's
+// WindowRunView: how a folder run shows itself in the window. It writes MainWindow's
 // counters, repaints them while the run holds the window's thread, opens the
 // message boxes, and keeps a one-line note of files the run had to leave out.
 #pragma once
@@ -38,10 +38,10 @@ using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 // run over many small files would otherwise spend its time painting.
 inline constexpr std::chrono::milliseconds kRepaintInterval{15};
 
-class FormRunView : public RunView {
+class WindowRunView : public RunView {
  public:
   // `window` is the parent of the boxes; the labels belong to it.
-  FormRunView(QWidget& window, QLabel& file_count, QLabel& seconds, QLabel& warning_line);
+  WindowRunView(QWidget& window, QLabel& file_count, QLabel& seconds, QLabel& warning_line);
 
   void ShowFileCount(std::int64_t count) override;
   void ShowSeconds(std::int64_t seconds) override;

@@ -1,7 +1,7 @@
-// Tests of Form1: the controls as the window shows them, the Tab order, the
+// Tests of MainWindow: the controls as the window shows them, the Tab order, the
 // Start action by button and by Enter, the counters across runs, refused runs,
 // input during a run, Browse, folder drops and closing.
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,7 +74,7 @@ std::vector<Path> PathsIn(const QString& folder, int count) {
 struct Window {
   RunState state;
   WatchedFiles files;
-  Form1 form{state, files};
+  MainWindow window{state, files};
 };
 
 QString ShownText(QWidget* widget) {
@@ -94,7 +94,7 @@ void PressTab(QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab); }
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -103,21 +103,21 @@ class Form1Test : public QObject {
 
   void captionAndPlaceAfterLoad() {
     Window w;
-    QCOMPARE(w.form.windowTitle(), QStringLiteral("Colvane"));
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    QCOMPARE(w.form.windowTitle(), QStringLiteral("Colvane v2.4"));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Colvane"));
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Colvane v2.4"));
     QCOMPARE(w.state.VersionText, std::string("v2.4"));
-    QVERIFY(w.form.isWindow());
-    QVERIFY(!w.form.isModal());
-    QVERIFY(w.form.windowState() & Qt::WindowMaximized);
-    const QRect restored = w.form.normalGeometry();
+    QVERIFY(w.window.isWindow());
+    QVERIFY(!w.window.isModal());
+    QVERIFY(w.window.windowState() & Qt::WindowMaximized);
+    const QRect restored = w.window.normalGeometry();
     QCOMPARE(restored.size(), QSize(726, 482));
-    const QPoint centre = w.form.screen()->availableGeometry().center();
+    const QPoint centre = w.window.screen()->availableGeometry().center();
     QVERIFY2((restored.center() - centre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("restored at %1,%2").arg(restored.x()).arg(restored.y())));
     for (int size : {16, 32, 48, 64, 128, 256}) {
-      QVERIFY(w.form.windowIcon().availableSizes().contains(QSize(size, size)));
+      QVERIFY(w.window.windowIcon().availableSizes().contains(QSize(size, size)));
     }
   }
 
@@ -134,24 +134,25 @@ class Form1Test : public QObject {
       QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << place
                           << colour;
     };
-    row("Label1", "QLabel", "Folder where  .srd files exist", FromTwips(240, 360, 1335, 375),
+    row("folder_label", "QLabel", "Folder where  .srd files exist", FromTwips(240, 360, 1335, 375),
         standard);
-    row("Text1", "QLineEdit", "", FromTwips(1680, 360, 5775, 285), standard);
-    row("Command1", "QPushButton", "Start", FromTwips(8280, 360, 1935, 375), standard);
-    row("Label4", "QLabel", "", FromTwips(2760, 720, 3255, 255), blue);
-    row("Label2", "QLabel", "From File,  retrieve = ", FromTwips(360, 1080, 2175, 255), standard);
-    row("Label3", "QLabel", "Extraction:", FromTwips(5760, 1080, 1695, 255), standard);
-    row("Text2(0)", "QPlainTextEdit", "", FromTwips(240, 1328, 5280, 4575), standard);
-    row("Text2(1)", "QPlainTextEdit", "", FromTwips(5640, 1328, 5280, 4575), standard);
-    row("Check1", "QCheckBox", "Copy failed files to a different folder",
+    row("folder_edit", "QLineEdit", "", FromTwips(1680, 360, 5775, 285), standard);
+    row("start_button", "QPushButton", "Start", FromTwips(8280, 360, 1935, 375), standard);
+    row("note_label", "QLabel", "", FromTwips(2760, 720, 3255, 255), blue);
+    row("files_heading", "QLabel", "From File,  retrieve = ", FromTwips(360, 1080, 2175, 255),
+        standard);
+    row("extraction_heading", "QLabel", "Extraction:", FromTwips(5760, 1080, 1695, 255), standard);
+    row("files_box", "QPlainTextEdit", "", FromTwips(240, 1328, 5280, 4575), standard);
+    row("extraction_box", "QPlainTextEdit", "", FromTwips(5640, 1328, 5280, 4575), standard);
+    row("copy_failed_check", "QCheckBox", "Copy failed files to a different folder",
         FromTwips(240, 6120, 3375, 375), standard);
-    row("Label5", "QLabel", "0", FromTwips(4680, 6360, 615, 255), QColor(255, 255, 128));
-    row("Label6", "QLabel", "Complete", FromTwips(5520, 6360, 855, 255), standard);
-    row("Command2", "QPushButton", "Close", FromTwips(8520, 6360, 1815, 375), standard);
-    row("Label7", "QLabel", "0", FromTwips(4680, 6840, 735, 255), blue);
-    row("Label8", "QLabel", "Seconds Elapsed", FromTwips(5520, 6840, 1335, 255), standard);
-    row("BrowseButton", "QPushButton", "...", FromTwips(7515, 360, 675, 285), standard);
-    row("WarningLine", "QLabel", "", FromTwips(6960, 6840, 3810, 255), standard);
+    row("file_count_label", "QLabel", "0", FromTwips(4680, 6360, 615, 255), QColor(255, 255, 128));
+    row("complete_label", "QLabel", "Complete", FromTwips(5520, 6360, 855, 255), standard);
+    row("close_button", "QPushButton", "Close", FromTwips(8520, 6360, 1815, 375), standard);
+    row("seconds_label", "QLabel", "0", FromTwips(4680, 6840, 735, 255), blue);
+    row("seconds_caption", "QLabel", "Seconds Elapsed", FromTwips(5520, 6840, 1335, 255), standard);
+    row("browse_button", "QPushButton", "...", FromTwips(7515, 360, 675, 285), standard);
+    row("warning_line", "QLabel", "", FromTwips(6960, 6840, 3810, 255), standard);
   }
 
   // Every control as the window opens, maximised and again restored to a
@@ -163,9 +164,9 @@ class Form1Test : public QObject {
     QFETCH(QRect, place);
     QFETCH(QColor, colour);
     Window w;
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    auto* control = w.form.findChild<QWidget*>(name);
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    auto* control = w.window.findChild<QWidget*>(name);
     QVERIFY(control);
     QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
     QCOMPARE(ShownText(control), text);
@@ -174,28 +175,29 @@ class Form1Test : public QObject {
     QCOMPARE(shown, colour.isValid() ? colour
                                      : QApplication::palette(control).color(QPalette::WindowText));
     QCOMPARE(control->geometry(), place);
-    w.form.showNormal();
-    w.form.resize(300, 200);
+    w.window.showNormal();
+    w.window.resize(300, 200);
     QCOMPARE(control->geometry(), place);
   }
 
   void controlDetails() {
     Window w;
-    w.form.Load();
-    QVERIFY(w.form.Check1->isChecked());
-    for (QPlainTextEdit* box : w.form.Text2) {
+    w.window.Load();
+    QVERIFY(w.window.copy_failed_check()->isChecked());
+    for (QPlainTextEdit* box : {w.window.files_box(), w.window.extraction_box()}) {
       QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
       QVERIFY(!box->isReadOnly());
     }
-    for (QPushButton* button : {w.form.Command1, w.form.Command2, w.form.BrowseButton}) {
+    for (QPushButton* button :
+         {w.window.start_button(), w.window.close_button(), w.window.browse_button()}) {
       QVERIFY(!button->isDefault());
       QVERIFY(!button->autoDefault());
     }
     // The additions stand where the window had room: they cover no other control.
     const QList<QWidget*> controls =
-        w.form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* addition :
-         {static_cast<QWidget*>(w.form.BrowseButton), static_cast<QWidget*>(w.form.WarningLine)}) {
+        w.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* addition : {static_cast<QWidget*>(w.window.browse_button()),
+                              static_cast<QWidget*>(w.window.warning_line())}) {
       for (QWidget* other : controls) {
         if (other == addition) continue;
         QVERIFY2(!addition->geometry().intersects(other->geometry()),
@@ -206,13 +208,14 @@ class Form1Test : public QObject {
 
   void tabOrderFromTheFolderBox() {
     Window w;
-    w.form.Load();
-    w.form.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QCOMPARE(QApplication::focusWidget(), w.form.Text1);
-    const std::vector<QWidget*> order = {w.form.Text2[1], w.form.Text2[0], w.form.Command1,
-                                         w.form.Check1,   w.form.Command2, w.form.BrowseButton,
-                                         w.form.Text1};
+    w.window.Load();
+    w.window.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QCOMPARE(QApplication::focusWidget(), w.window.folder_edit());
+    const std::vector<QWidget*> order = {w.window.extraction_box(), w.window.files_box(),
+                                         w.window.start_button(),   w.window.copy_failed_check(),
+                                         w.window.close_button(),   w.window.browse_button(),
+                                         w.window.folder_edit()};
     for (QWidget* next : order) {
       PressTab(QApplication::focusWidget());
       QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
@@ -233,50 +236,50 @@ class Form1Test : public QObject {
     QFETCH(bool, copy_option);
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.form.Load();
-    w.form.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    w.window.Load();
+    w.window.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
     // Blanks around the folder reach the run as typed; the run trims them.
     const QString typed = QStringLiteral("  ") + folder + QStringLiteral(" ");
-    w.form.Text1->setText(typed);
-    w.form.Check1->setChecked(copy_option);
+    w.window.folder_edit()->setText(typed);
+    w.window.copy_failed_check()->setChecked(copy_option);
     BoxAnswerer answerer;
     if (by_enter) {
-      QTest::keyClick(w.form.Text1, Qt::Key_Return);
+      QTest::keyClick(w.window.folder_edit(), Qt::Key_Return);
     } else {
-      QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+      QTest::mouseClick(w.window.start_button(), Qt::LeftButton);
     }
     QVERIFY(w.files.reads == PathsIn(folder, 3));
     QCOMPARE(w.state.CopyFailed, copy_option);
-    QCOMPARE(w.form.Label5->text(), QStringLiteral("3"));
-    QCOMPARE(w.form.Label7->text(), QStringLiteral("0"));
+    QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("3"));
+    QCOMPARE(w.window.seconds_label()->text(), QStringLiteral("0"));
     QCOMPARE(answerer.boxes().size(), size_t{1});
     const AnsweredBox& box = answerer.boxes().front();
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QStringLiteral("Complete"));
     QCOMPARE(box.text, QString::fromLatin1(kCompleteMessage));
-    QCOMPARE(w.form.Text1->text(), typed);
-    QCOMPARE(w.form.Check1->isChecked(), copy_option);
-    QVERIFY(!w.form.RunInProgress());
+    QCOMPARE(w.window.folder_edit()->text(), typed);
+    QCOMPARE(w.window.copy_failed_check()->isChecked(), copy_option);
+    QVERIFY(!w.window.RunInProgress());
   }
 
-  // Label5 as each file is read, before that file is counted: a new run keeps
+  // The file count as each file is read, before that file is counted: a new run keeps
   // the last count until it reaches its first file, then counts from 1.
   void secondRunCountsFromOne() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     QStringList seen;
-    w.files.on_read = [&](const Path&) { seen << w.form.Label5->text(); };
-    w.form.Text1->setText(folder);
+    w.files.on_read = [&](const Path&) { seen << w.window.file_count_label()->text(); };
+    w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
-    w.form.Command1->click();
+    w.window.start_button()->click();
     QCOMPARE(seen, (QStringList{"0", "1", "2"}));
     seen.clear();
-    w.form.Command1->click();
+    w.window.start_button()->click();
     QCOMPARE(seen, (QStringList{"3", "1", "2"}));
-    QCOMPARE(w.form.Label5->text(), QStringLiteral("3"));
+    QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("3"));
     QCOMPARE(answerer.boxes().size(), size_t{2});
   }
 
@@ -297,21 +300,21 @@ class Form1Test : public QObject {
     const QString folder = temp_->filePath(folder_name);
     if (make_folder) QVERIFY(QDir().mkpath(folder));
     Window w;
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     // What an earlier run left on screen.
-    w.form.View().ShowFileCount(7);
-    w.form.View().ShowSeconds(12);
-    w.form.Text1->setText(folder);
+    w.window.View().ShowFileCount(7);
+    w.window.View().ShowSeconds(12);
+    w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
-    w.form.Command1->click();
+    w.window.start_button()->click();
     QCOMPARE(answerer.boxes().size(), size_t{1});
     const AnsweredBox& box = answerer.boxes().front();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, QStringLiteral("Colvane"));
     QCOMPARE(box.text, message.contains(QStringLiteral("%1")) ? message.arg(folder) : message);
-    QCOMPARE(w.form.Label5->text(), QStringLiteral("7"));
-    QCOMPARE(w.form.Label7->text(), QStringLiteral("12"));
+    QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("7"));
+    QCOMPARE(w.window.seconds_label()->text(), QStringLiteral("12"));
   }
 
   // Input that reaches the window while the run holds the thread is dropped:
@@ -319,12 +322,12 @@ class Form1Test : public QObject {
   void inputDuringARunIsDropped() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.form.Load();
-    w.form.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.Text1->setText(folder);
-    Form1& form = w.form;
-    w.files.on_read = [&form](const Path& path) {
+    w.window.Load();
+    w.window.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.folder_edit()->setText(folder);
+    MainWindow& window = w.window;
+    w.files.on_read = [&window](const Path& path) {
       if (path.filename() != "a.srd") return;
       auto post_click = [](QWidget* target) {
         const QPointF at = QRectF(target->rect()).center();
@@ -342,27 +345,27 @@ class Form1Test : public QObject {
         QCoreApplication::postEvent(target,
                                     new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
       };
-      post_click(form.Command1);
-      post_key(form.Text1, Qt::Key_Return, QStringLiteral("\r"));
-      post_key(form.Text1, Qt::Key_X, QStringLiteral("x"));
-      post_click(form.Check1);
-      post_click(form.Command2);
-      QCoreApplication::postEvent(form.windowHandle(), new QCloseEvent);
+      post_click(window.start_button());
+      post_key(window.folder_edit(), Qt::Key_Return, QStringLiteral("\r"));
+      post_key(window.folder_edit(), Qt::Key_X, QStringLiteral("x"));
+      post_click(window.copy_failed_check());
+      post_click(window.close_button());
+      QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
       // Not input, but a Start that reaches the window from inside the run all the same.
-      QMetaObject::invokeMethod(form.Command1, "click", Qt::QueuedConnection);
+      QMetaObject::invokeMethod(window.start_button(), "click", Qt::QueuedConnection);
     };
     BoxAnswerer answerer;
-    w.form.Command1->click();
+    w.window.start_button()->click();
     QTest::qWait(50);
     QVERIFY(w.files.reads == PathsIn(folder, 3));
     QCOMPARE(answerer.boxes().size(), size_t{1});
-    QCOMPARE(w.form.Text1->text(), folder);
-    QVERIFY(w.form.Check1->isChecked());
-    QVERIFY(w.form.isVisible());
+    QCOMPARE(w.window.folder_edit()->text(), folder);
+    QVERIFY(w.window.copy_failed_check()->isChecked());
+    QVERIFY(w.window.isVisible());
 
     // After the run the window takes input again.
     w.files.on_read = nullptr;
-    QTest::mouseClick(w.form.Command1, Qt::LeftButton);
+    QTest::mouseClick(w.window.start_button(), Qt::LeftButton);
     QCOMPARE(w.files.reads.size(), size_t{6});
     QCOMPARE(answerer.boxes().size(), size_t{2});
   }
@@ -377,12 +380,13 @@ class Form1Test : public QObject {
     if (xdotool.isEmpty()) QSKIP("needs xdotool");
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.form.Load();
-    w.form.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.Text1->setText(folder);
-    w.form.Text1->setFocus();
-    const QPoint start = w.form.Command1->mapToGlobal(w.form.Command1->rect().center());
+    w.window.Load();
+    w.window.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.folder_edit()->setText(folder);
+    w.window.folder_edit()->setFocus();
+    const QPoint start =
+        w.window.start_button()->mapToGlobal(w.window.start_button()->rect().center());
     w.files.on_read = [&](const Path& path) {
       if (path.filename() != "a.srd") return;
       QProcess::execute(xdotool,
@@ -392,54 +396,54 @@ class Form1Test : public QObject {
                          QString::number(start.y()), QStringLiteral("click"), QStringLiteral("1")});
     };
     BoxAnswerer answerer;
-    w.form.Command1->click();
+    w.window.start_button()->click();
     QTest::qWait(200);
     QVERIFY(w.files.reads == PathsIn(folder, 3));
     QCOMPARE(answerer.boxes().size(), size_t{1});
-    QCOMPARE(w.form.Text1->text(), folder);
+    QCOMPARE(w.window.folder_edit()->text(), folder);
   }
 
   void warningsOfARunShowInTheWarningLine() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     w.files.unreadable = {"b.srd"};
-    w.form.Text1->setText(folder);
+    w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
-    w.form.Command1->click();
+    w.window.start_button()->click();
     QCOMPARE(answerer.boxes().size(), size_t{1});
     QCOMPARE(answerer.boxes().front().title, QStringLiteral("Complete"));
-    QVERIFY2(w.form.WarningLine->toolTip().contains(QStringLiteral("b.srd")),
-             qPrintable(w.form.WarningLine->toolTip()));
-    QVERIFY(!w.form.WarningLine->text().isEmpty());
+    QVERIFY2(w.window.warning_line()->toolTip().contains(QStringLiteral("b.srd")),
+             qPrintable(w.window.warning_line()->toolTip()));
+    QVERIFY(!w.window.warning_line()->text().isEmpty());
     w.files.unreadable.clear();
-    w.form.Command1->click();
-    QVERIFY(w.form.WarningLine->text().isEmpty());
+    w.window.start_button()->click();
+    QVERIFY(w.window.warning_line()->text().isEmpty());
   }
 
   void browseFillsTheFolderBox() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 1);
     Window w;
-    w.form.Load();
+    w.window.Load();
     QString asked_from;
     QWidget* asked_over = nullptr;
     QString answer = folder;
-    w.form.SetFolderChooser([&](QWidget& parent, const QString& start) {
+    w.window.SetFolderChooser([&](QWidget& parent, const QString& start) {
       asked_over = &parent;
       asked_from = start;
       return answer;
     });
     BoxAnswerer answerer;
-    QTest::mouseClick(w.form.BrowseButton, Qt::LeftButton);
-    QCOMPARE(asked_over, static_cast<QWidget*>(&w.form));
+    QTest::mouseClick(w.window.browse_button(), Qt::LeftButton);
+    QCOMPARE(asked_over, static_cast<QWidget*>(&w.window));
     QCOMPARE(asked_from, QDir::homePath());
-    QCOMPARE(w.form.Text1->text(), QDir::toNativeSeparators(folder));
+    QCOMPARE(w.window.folder_edit()->text(), QDir::toNativeSeparators(folder));
     // The next choice starts where the box points; a cancelled choice changes nothing.
     answer.clear();
-    QTest::mouseClick(w.form.BrowseButton, Qt::LeftButton);
+    QTest::mouseClick(w.window.browse_button(), Qt::LeftButton);
     QCOMPARE(asked_from, QDir::toNativeSeparators(folder));
-    QCOMPARE(w.form.Text1->text(), QDir::toNativeSeparators(folder));
+    QCOMPARE(w.window.folder_edit()->text(), QDir::toNativeSeparators(folder));
     QVERIFY(w.files.reads.empty());
     QVERIFY(answerer.boxes().empty());
   }
@@ -448,14 +452,14 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("target");   // the control it is dropped on
     QTest::addColumn<QString>("dropped");  // folder, file, two
     QTest::addColumn<bool>("taken");
-    for (const char* target : {"Form1", "Label8", "Text1", "Text2(0)"}) {
+    for (const char* target : {"MainWindow", "seconds_caption", "folder_edit", "files_box"}) {
       QTest::addRow("folder on %s", target) << QString::fromLatin1(target) << "folder" << true;
     }
-    QTest::newRow("file on Form1") << "Form1"
-                                   << "file" << false;
-    QTest::newRow("file on Text1") << "Text1"
-                                   << "file" << false;
-    QTest::newRow("two folders") << "Form1"
+    QTest::newRow("file on the window") << "MainWindow"
+                                        << "file" << false;
+    QTest::newRow("file on the folder box") << "folder_edit"
+                                            << "file" << false;
+    QTest::newRow("two folders") << "MainWindow"
                                  << "two" << false;
   }
 
@@ -465,9 +469,9 @@ class Form1Test : public QObject {
     QFETCH(bool, taken);
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 1);
     Window w;
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.form.Text1->setText(QStringLiteral("typed"));
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.window.folder_edit()->setText(QStringLiteral("typed"));
     QMimeData data;
     if (dropped == "folder") data.setUrls({QUrl::fromLocalFile(folder + "/")});
     if (dropped == "file") data.setUrls({QUrl::fromLocalFile(folder + "/a.srd")});
@@ -475,8 +479,8 @@ class Form1Test : public QObject {
       data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(temp_->path())});
     }
 
-    QWidget* receiver =
-        target == "Form1" ? static_cast<QWidget*>(&w.form) : w.form.findChild<QWidget*>(target);
+    QWidget* receiver = target == "MainWindow" ? static_cast<QWidget*>(&w.window)
+                                               : w.window.findChild<QWidget*>(target);
     QVERIFY(receiver);
     // Drops on a text box arrive at its viewport, where the box reads them.
     if (auto* box = qobject_cast<QPlainTextEdit*>(receiver)) receiver = box->viewport();
@@ -485,7 +489,7 @@ class Form1Test : public QObject {
     QApplication::sendEvent(receiver, &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &drop);
-    QCOMPARE(w.form.Text1->text(),
+    QCOMPARE(w.window.folder_edit()->text(),
              taken ? QDir::toNativeSeparators(folder) : QStringLiteral("typed"));
     if (taken) QVERIFY(enter.isAccepted() && drop.isAccepted());
     QVERIFY(w.files.reads.empty());
@@ -501,14 +505,14 @@ class Form1Test : public QObject {
   void closingEndsTheProgram() {
     QFETCH(bool, by_button);
     Window w;
-    w.form.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    QTimer::singleShot(0, &w.form, [&w, by_button] {
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTimer::singleShot(0, &w.window, [&w, by_button] {
       if (by_button) {
-        QTest::mouseClick(w.form.Command2, Qt::LeftButton);
+        QTest::mouseClick(w.window.close_button(), Qt::LeftButton);
       } else {
         QCloseEvent close;
-        QApplication::sendEvent(w.form.windowHandle(), &close);
+        QApplication::sendEvent(w.window.windowHandle(), &close);
       }
     });
     constexpr int kStillRunning = 99;
@@ -517,7 +521,7 @@ class Form1Test : public QObject {
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
     watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(!w.form.isVisible());
+    QVERIFY(!w.window.isVisible());
   }
 
  private:
@@ -526,5 +530,5 @@ class Form1Test : public QObject {
 
 }  // namespace colvane
 
-QTEST_MAIN(colvane::Form1Test)
-#include "form1_test.moc"
+QTEST_MAIN(colvane::MainWindowTest)
+#include "main_window_test.moc"

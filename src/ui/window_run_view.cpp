@@ -1,6 +1,6 @@
 // Texts from the run are in the system's 8-bit encoding; they become QStrings
 // through fromLocal8Bit on their way into the labels and boxes.
-#include "ui/form_run_view.h"
+#include "ui/window_run_view.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -23,14 +23,19 @@ void PresentModalBox(QWidget& parent, const MessageBoxSpec& box) {
   message.exec();
 }
 
-FormRunView::FormRunView(QWidget& window, QLabel& file_count, QLabel& seconds, QLabel& warning_line)
+WindowRunView::WindowRunView(QWidget& window, QLabel& file_count, QLabel& seconds,
+                             QLabel& warning_line)
     : window_(window), file_count_(file_count), seconds_(seconds), warning_line_(warning_line) {}
 
-void FormRunView::ShowFileCount(std::int64_t count) { file_count_.setText(QString::number(count)); }
+void WindowRunView::ShowFileCount(std::int64_t count) {
+  file_count_.setText(QString::number(count));
+}
 
-void FormRunView::ShowSeconds(std::int64_t seconds) { seconds_.setText(QString::number(seconds)); }
+void WindowRunView::ShowSeconds(std::int64_t seconds) {
+  seconds_.setText(QString::number(seconds));
+}
 
-void FormRunView::RefreshView() {
+void WindowRunView::RefreshView() {
   const auto now = now_();
   if (last_paint_ && now - *last_paint_ < kRepaintInterval) {
     pending_ = true;
@@ -39,12 +44,12 @@ void FormRunView::RefreshView() {
   PaintNow(now);
 }
 
-void FormRunView::PaintNow(std::chrono::steady_clock::time_point now) {
+void WindowRunView::PaintNow(std::chrono::steady_clock::time_point now) {
   pending_ = false;
   last_paint_ = now;
   // The window system's own events (exposure, resizing, the window manager's
   // are-you-alive pings) are handled, so the window is redrawn and not taken
-  // for hung; user input stays out, and Form1 drops it once the run is over.
+  // for hung; user input stays out, and MainWindow drops it once the run is over.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // The labels' own updates may wait for an idle moment that a busy run never
   // gives; painting them here puts the values on screen now.
@@ -53,34 +58,34 @@ void FormRunView::PaintNow(std::chrono::steady_clock::time_point now) {
   warning_line_.repaint();
 }
 
-void FormRunView::PaintPending() {
+void WindowRunView::PaintPending() {
   if (pending_) PaintNow(now_());
 }
 
-void FormRunView::ShowBox(const MessageBoxSpec& box) {
+void WindowRunView::ShowBox(const MessageBoxSpec& box) {
   // The box is the run's last word: the counters it speaks of are shown first.
   PaintPending();
   present_box_(window_, box);
 }
 
-void FormRunView::ShowError(const std::string& message) {
+void WindowRunView::ShowError(const std::string& message) {
   ShowBox({QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
            QString::fromLocal8Bit(message)});
 }
 
-void FormRunView::ShowInfo(const std::string& message, const std::string& title) {
+void WindowRunView::ShowInfo(const std::string& message, const std::string& title) {
   ShowBox(
       {QMessageBox::Information, QString::fromLocal8Bit(title), QString::fromLocal8Bit(message)});
 }
 
-void FormRunView::ShowWarning(const std::string& message) {
+void WindowRunView::ShowWarning(const std::string& message) {
   ++warning_count_;
   last_warning_ = QString::fromLocal8Bit(message);
   if (first_warnings_.size() < kWarningsListed) first_warnings_.append(last_warning_);
   UpdateWarningLine();
 }
 
-void FormRunView::BeginRun() {
+void WindowRunView::BeginRun() {
   warning_count_ = 0;
   first_warnings_.clear();
   last_warning_.clear();
@@ -88,7 +93,7 @@ void FormRunView::BeginRun() {
   UpdateWarningLine();
 }
 
-void FormRunView::UpdateWarningLine() {
+void WindowRunView::UpdateWarningLine() {
   if (warning_count_ == 0) {
     warning_line_.clear();
     warning_line_.setToolTip(QString());

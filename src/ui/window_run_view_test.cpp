@@ -1,6 +1,6 @@
-// Tests of FormRunView: the counters, the merging of repaints, the boxes and
+// Tests of WindowRunView: the counters, the merging of repaints, the boxes and
 // the warning line, on a small window of three labels.
-#include "ui/form_run_view.h"
+#include "ui/window_run_view.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -38,7 +38,7 @@ struct ViewWindow {
   QLabel* file_count = new QLabel(QStringLiteral("0"), &window);
   QLabel* seconds = new QLabel(QStringLiteral("0"), &window);
   QLabel* warning_line = new QLabel(&window);
-  FormRunView view{window, *file_count, *seconds, *warning_line};
+  WindowRunView view{window, *file_count, *seconds, *warning_line};
 
   ViewWindow() {
     window.resize(500, 100);
@@ -50,7 +50,7 @@ struct ViewWindow {
 
 }  // namespace
 
-class FormRunViewTest : public QObject {
+class WindowRunViewTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -195,5 +195,5 @@ class FormRunViewTest : public QObject {
 
 }  // namespace colvane
 
-QTEST_MAIN(colvane::FormRunViewTest)
-#include "form_run_view_test.moc"
+QTEST_MAIN(colvane::WindowRunViewTest)
+#include "window_run_view_test.moc"

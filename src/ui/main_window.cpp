@@ -1,6 +1,6 @@
 // The controls stand at fixed places given in twips, without layouts, so that
 // they keep their places and sizes whatever the window's size.
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -94,65 +94,71 @@ QString DroppedFolder(const QMimeData& data) {
   return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
-Form1::Form1(RunState& state, FileServices& files) : state_(state), files_(files) {
-  setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow(RunState& state, FileServices& files) : state_(state), files_(files) {
+  setObjectName(QStringLiteral("main_window"));
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setWindowIcon(ColvaneIcon());
   resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
   setAcceptDrops(true);
 
-  Label1 =
-      MakeLabel(this, "Label1", "Folder where  .srd files exist", TwipsRect(240, 360, 1335, 375));
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setGeometry(TwipsRect(1680, 360, 5775, 285));
-  Command1 = MakeButton(this, "Command1", "Start", TwipsRect(8280, 360, 1935, 375));
-  Label4 = MakeLabel(this, "Label4", "", TwipsRect(2760, 720, 3255, 255));
-  SetTextColour(Label4, QColor(0, 0, 255));
-  Label2 = MakeLabel(this, "Label2", "From File,  retrieve = ", TwipsRect(360, 1080, 2175, 255));
-  Label3 = MakeLabel(this, "Label3", "Extraction:", TwipsRect(5760, 1080, 1695, 255));
-  Text2[0] = MakeTextBox(this, "Text2(0)", TwipsRect(240, 1328, 5280, 4575));
-  Text2[1] = MakeTextBox(this, "Text2(1)", TwipsRect(5640, 1328, 5280, 4575));
-  Check1 = new WrappingCheckBox(QStringLiteral("Copy failed files to a different folder"), this);
-  Check1->setObjectName(QStringLiteral("Check1"));
-  Check1->setGeometry(TwipsRect(240, 6120, 3375, 375));
-  Check1->setChecked(true);
-  Label5 = MakeLabel(this, "Label5", "0", TwipsRect(4680, 6360, 615, 255));
-  SetTextColour(Label5, QColor(255, 255, 128));
-  Label6 = MakeLabel(this, "Label6", "Complete", TwipsRect(5520, 6360, 855, 255));
-  Command2 = MakeButton(this, "Command2", "Close", TwipsRect(8520, 6360, 1815, 375));
-  Label7 = MakeLabel(this, "Label7", "0", TwipsRect(4680, 6840, 735, 255));
-  SetTextColour(Label7, QColor(0, 0, 255));
-  Label8 = MakeLabel(this, "Label8", "Seconds Elapsed", TwipsRect(5520, 6840, 1335, 255));
+  folder_label_ = MakeLabel(this, "folder_label", "Folder where  .srd files exist",
+                            TwipsRect(240, 360, 1335, 375));
+  folder_edit_ = new QLineEdit(this);
+  folder_edit_->setObjectName(QStringLiteral("folder_edit"));
+  folder_edit_->setGeometry(TwipsRect(1680, 360, 5775, 285));
+  start_button_ = MakeButton(this, "start_button", "Start", TwipsRect(8280, 360, 1935, 375));
+  note_label_ = MakeLabel(this, "note_label", "", TwipsRect(2760, 720, 3255, 255));
+  SetTextColour(note_label_, QColor(0, 0, 255));
+  files_heading_ =
+      MakeLabel(this, "files_heading", "From File,  retrieve = ", TwipsRect(360, 1080, 2175, 255));
+  extraction_heading_ =
+      MakeLabel(this, "extraction_heading", "Extraction:", TwipsRect(5760, 1080, 1695, 255));
+  files_box_ = MakeTextBox(this, "files_box", TwipsRect(240, 1328, 5280, 4575));
+  extraction_box_ = MakeTextBox(this, "extraction_box", TwipsRect(5640, 1328, 5280, 4575));
+  copy_failed_check_ =
+      new WrappingCheckBox(QStringLiteral("Copy failed files to a different folder"), this);
+  copy_failed_check_->setObjectName(QStringLiteral("copy_failed_check"));
+  copy_failed_check_->setGeometry(TwipsRect(240, 6120, 3375, 375));
+  copy_failed_check_->setChecked(true);
+  file_count_label_ = MakeLabel(this, "file_count_label", "0", TwipsRect(4680, 6360, 615, 255));
+  SetTextColour(file_count_label_, QColor(255, 255, 128));
+  complete_label_ = MakeLabel(this, "complete_label", "Complete", TwipsRect(5520, 6360, 855, 255));
+  close_button_ = MakeButton(this, "close_button", "Close", TwipsRect(8520, 6360, 1815, 375));
+  seconds_label_ = MakeLabel(this, "seconds_label", "0", TwipsRect(4680, 6840, 735, 255));
+  SetTextColour(seconds_label_, QColor(0, 0, 255));
+  seconds_caption_ =
+      MakeLabel(this, "seconds_caption", "Seconds Elapsed", TwipsRect(5520, 6840, 1335, 255));
 
-  // Between Text1 and Start, in the gap that the folder box leaves.
-  BrowseButton = MakeButton(this, "BrowseButton", "...", TwipsRect(7515, 360, 675, 285));
-  BrowseButton->setToolTip(QStringLiteral("Choose the folder"));
+  // Between the folder box and Start, in the gap that the folder box leaves.
+  browse_button_ = MakeButton(this, "browse_button", "...", TwipsRect(7515, 360, 675, 285));
+  browse_button_->setToolTip(QStringLiteral("Choose the folder"));
   // Right of "Seconds Elapsed", where the window is empty.
-  WarningLine = MakeLabel(this, "WarningLine", "", TwipsRect(6960, 6840, 3810, 255));
+  warning_line_ = MakeLabel(this, "warning_line", "", TwipsRect(6960, 6840, 3810, 255));
 
-  QWidget::setTabOrder(Text1, Text2[1]);
-  QWidget::setTabOrder(Text2[1], Text2[0]);
-  QWidget::setTabOrder(Text2[0], Command1);
-  QWidget::setTabOrder(Command1, Check1);
-  QWidget::setTabOrder(Check1, Command2);
-  QWidget::setTabOrder(Command2, BrowseButton);
-  Text1->setFocus();
+  QWidget::setTabOrder(folder_edit_, extraction_box_);
+  QWidget::setTabOrder(extraction_box_, files_box_);
+  QWidget::setTabOrder(files_box_, start_button_);
+  QWidget::setTabOrder(start_button_, copy_failed_check_);
+  QWidget::setTabOrder(copy_failed_check_, close_button_);
+  QWidget::setTabOrder(close_button_, browse_button_);
+  folder_edit_->setFocus();
 
-  Text1->installEventFilter(this);
-  for (QPlainTextEdit* box : Text2) box->viewport()->installEventFilter(this);
+  folder_edit_->installEventFilter(this);
+  for (QPlainTextEdit* box : {files_box_, extraction_box_})
+    box->viewport()->installEventFilter(this);
 
-  view_ = std::make_unique<FormRunView>(*this, *Label5, *Label7, *WarningLine);
+  view_ =
+      std::make_unique<WindowRunView>(*this, *file_count_label_, *seconds_label_, *warning_line_);
 
-  connect(Command1, &QPushButton::clicked, this, [this] { StartFolderRun(); });
-  connect(Text1, &QLineEdit::returnPressed, this, [this] { StartFolderRun(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { close(); });
-  connect(BrowseButton, &QPushButton::clicked, this, [this] { Browse(); });
+  connect(start_button_, &QPushButton::clicked, this, [this] { StartFolderRun(); });
+  connect(folder_edit_, &QLineEdit::returnPressed, this, [this] { StartFolderRun(); });
+  connect(close_button_, &QPushButton::clicked, this, [this] { close(); });
+  connect(browse_button_, &QPushButton::clicked, this, [this] { Browse(); });
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::Load() {
+void MainWindow::Load() {
   state_.VersionText = COLVANE_VERSION_TEXT;
   setWindowTitle(QString::fromLatin1(kApplicationTitle) + QLatin1Char(' ') +
                  QString::fromLocal8Bit(state_.VersionText));
@@ -165,7 +171,7 @@ void Form1::Load() {
   showMaximized();
 }
 
-void Form1::StartFolderRun() {
+void MainWindow::StartFolderRun() {
   // A second Start from inside a run (a queued signal, say) is not a new run.
   if (running_) return;
   running_ = true;
@@ -173,8 +179,8 @@ void Form1::StartFolderRun() {
   {
     RunInputGuard guard(*this);
     try {
-      StartRun(state_, {files_, *view_}, Text1->text().toLocal8Bit().toStdString(),
-               Check1->isChecked());
+      StartRun(state_, {files_, *view_}, folder_edit_->text().toLocal8Bit().toStdString(),
+               copy_failed_check_->isChecked());
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       view_->ShowError(std::string("The run stopped: ") + failure.what());
@@ -184,14 +190,14 @@ void Form1::StartFolderRun() {
   running_ = false;
 }
 
-void Form1::Browse() {
-  const QString typed = Text1->text().trimmed();
+void MainWindow::Browse() {
+  const QString typed = folder_edit_->text().trimmed();
   const QString start = !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : QDir::homePath();
   const QString chosen = choose_folder_(*this, start);
-  if (!chosen.isEmpty()) Text1->setText(QDir::toNativeSeparators(chosen));
+  if (!chosen.isEmpty()) folder_edit_->setText(QDir::toNativeSeparators(chosen));
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A close request during a run is dropped like any other input.
   if (running_) {
     event->ignore();
@@ -200,7 +206,7 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool Form1::TakeFolderDrag(QEvent* event) {
+bool MainWindow::TakeFolderDrag(QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -217,7 +223,7 @@ bool Form1::TakeFolderDrag(QEvent* event) {
       const QString folder =
           running_ || !drop->mimeData() ? QString() : DroppedFolder(*drop->mimeData());
       if (folder.isEmpty()) return false;
-      Text1->setText(folder);
+      folder_edit_->setText(folder);
       drop->setDropAction(Qt::CopyAction);
       drop->accept();
       return true;
@@ -227,19 +233,19 @@ bool Form1::TakeFolderDrag(QEvent* event) {
   }
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!TakeFolderDrag(event)) event->ignore();
 }
 
-void Form1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (!TakeFolderDrag(event)) event->ignore();
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (!TakeFolderDrag(event)) event->ignore();
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (TakeFolderDrag(event)) return true;
   return QWidget::eventFilter(watched, event);
 }

@@ -1,0 +1,114 @@
+// MainWindow: Colvane's only window. The user names a folder, keeps or clears the
+// copy option and presses Start (or Enter in the folder box); the run holds
+// the window's thread, and the window shows the counters as the run goes.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/file_services.h"
+#include "run/run_state.h"
+#include "ui/window_run_view.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace colvane {
+
+// The application's icon in all the sizes it is drawn in.
+QIcon ColvaneIcon();
+
+// Asks the user for a folder, starting from `start`; an empty text when the
+// user cancels. Tests put their own chooser in place of the dialog.
+using FolderChooser = std::function<QString(QWidget& parent, const QString& start)>;
+QString ChooseFolderWithDialog(QWidget& parent, const QString& start);
+
+// The folder that a drag from a file manager carries, in the platform's
+// notation; empty when the drag holds anything else.
+QString DroppedFolder(const QMimeData& data);
+
+class MainWindow : public QWidget {
+ public:
+  // `state` and `files` outlive the window; every run uses them.
+  MainWindow(RunState& state, FileServices& files);
+  ~MainWindow() override;
+
+  // The window's Load: the caption takes the version and the window opens,
+  // maximised, not modal.
+  void Load();
+
+  // Start and Enter in the folder box: one folder run with the box's text as
+  // typed and whether the copy option is ticked. Does nothing while a run is in progress.
+  void StartFolderRun();
+
+  WindowRunView& View() { return *view_; }
+  void SetFolderChooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
+  bool RunInProgress() const { return running_; }
+
+  QLabel* folder_label() const { return folder_label_; }
+  QLineEdit* folder_edit() const { return folder_edit_; }
+  QPushButton* start_button() const { return start_button_; }
+  QLabel* note_label() const { return note_label_; }
+  QLabel* files_heading() const { return files_heading_; }
+  QLabel* extraction_heading() const { return extraction_heading_; }
+  QPlainTextEdit* files_box() const { return files_box_; }
+  QPlainTextEdit* extraction_box() const { return extraction_box_; }
+  QCheckBox* copy_failed_check() const { return copy_failed_check_; }
+  QLabel* file_count_label() const { return file_count_label_; }
+  QLabel* complete_label() const { return complete_label_; }
+  QPushButton* close_button() const { return close_button_; }
+  QLabel* seconds_label() const { return seconds_label_; }
+  QLabel* seconds_caption() const { return seconds_caption_; }
+  QPushButton* browse_button() const { return browse_button_; }
+  QLabel* warning_line() const { return warning_line_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Folder drops on the text boxes, which would otherwise take them as text.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Browse();
+  // True when the event is a drag or drop of a folder; the drop fills the folder box.
+  bool TakeFolderDrag(QEvent* event);
+
+  QLabel* folder_label_;
+  QLineEdit* folder_edit_;
+  QPushButton* start_button_;
+  QLabel* note_label_;  // blue, above the boxes
+  QLabel* files_heading_;
+  QLabel* extraction_heading_;
+  QPlainTextEdit* files_box_;       // left
+  QPlainTextEdit* extraction_box_;  // right
+  QCheckBox* copy_failed_check_;
+  QLabel* file_count_label_;
+  QLabel* complete_label_;
+  QPushButton* close_button_;
+  QLabel* seconds_label_;
+  QLabel* seconds_caption_;
+  // The folder chooser, and the note of files the run left out.
+  QPushButton* browse_button_;
+  QLabel* warning_line_;
+
+  RunState& state_;
+  FileServices& files_;
+  std::unique_ptr<WindowRunView> view_;
+  FolderChooser choose_folder_ = ChooseFolderWithDialog;
+  bool running_ = false;
+};
+
+// The restored window's client area, in twips.
+inline constexpr int kClientWidthTwips = 10890;
+inline constexpr int kClientHeightTwips = 7230;
+
+}  // namespace colvane

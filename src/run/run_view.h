@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace colvane {
 
@@ -25,6 +26,12 @@ class RunView {
   virtual void ShowWarning(const std::string& message) { (void)message; }
   // The number of files the run will take, once the listing is known.
   virtual void ShowFilesListed(std::int64_t count) { (void)count; }
+  // One line for the window's list of files: a file and what became of it, or a warning.
+  virtual void ShowFileLine(const std::string& line) { (void)line; }
+  // One DataWindow's block as it goes into ex_cols.txt, line ends included.
+  virtual void ShowColumnBlock(std::string_view block) { (void)block; }
+  // Asked between files; true stops the run before the next file, and no report is written.
+  virtual bool StopRequested() { return false; }
 };
 
 }  // namespace colvane

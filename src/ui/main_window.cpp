@@ -147,8 +147,9 @@ MainWindow::MainWindow(RunState& state, FileServices& files) : state_(state), fi
   for (QPlainTextEdit* box : {files_box_, extraction_box_})
     box->viewport()->installEventFilter(this);
 
-  view_ =
-      std::make_unique<WindowRunView>(*this, *file_count_label_, *seconds_label_, *warning_line_);
+  view_ = std::make_unique<WindowRunView>(
+      *this, RunControls{*file_count_label_, *seconds_label_, *warning_line_, *files_box_,
+                         *extraction_box_});
 
   connect(start_button_, &QPushButton::clicked, this, [this] { StartFolderRun(); });
   connect(folder_edit_, &QLineEdit::returnPressed, this, [this] { StartFolderRun(); });
@@ -187,6 +188,7 @@ void MainWindow::StartFolderRun() {
     }
     guard.DropQueuedInput();
   }
+  view_->EndRun();
   running_ = false;
 }
 

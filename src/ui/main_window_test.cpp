@@ -186,7 +186,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.window.copy_failed_check()->isChecked());
     for (QPlainTextEdit* box : {w.window.files_box(), w.window.extraction_box()}) {
       QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-      QVERIFY(!box->isReadOnly());
+      QVERIFY(box->isReadOnly());
     }
     for (QPushButton* button :
          {w.window.start_button(), w.window.close_button(), w.window.browse_button()}) {

@@ -2,10 +2,11 @@
 // through fromLocal8Bit on their way into the labels and boxes.
 #include "ui/window_run_view.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace colvane {
@@ -19,20 +20,50 @@ constexpr qsizetype kWarningsListed = 20;
 
 void PresentModalBox(QWidget& parent, const MessageBoxSpec& box) {
   QMessageBox message(box.icon, box.title, box.text, QMessageBox::Ok, &parent);
+  // The run's texts hold file names, which may look like markup; each line
+  // of the text is a line of the box.
+  message.setTextFormat(Qt::PlainText);
   message.setDefaultButton(QMessageBox::Ok);
   message.exec();
 }
 
-WindowRunView::WindowRunView(QWidget& window, QLabel& file_count, QLabel& seconds,
-                             QLabel& warning_line)
-    : window_(window), file_count_(file_count), seconds_(seconds), warning_line_(warning_line) {}
+WindowRunView::WindowRunView(QWidget& window, RunControls controls)
+    : window_(window),
+      controls_(controls),
+      files_feed_(controls.files_box),
+      blocks_feed_(controls.extraction_box) {}
+
+WindowRunView::~WindowRunView() { SetBusyCursor(false); }
 
 void WindowRunView::ShowFileCount(std::int64_t count) {
-  file_count_.setText(QString::number(count));
+  ReachFiles();
+  controls_.file_count.setText(QString::number(count));
 }
 
 void WindowRunView::ShowSeconds(std::int64_t seconds) {
-  seconds_.setText(QString::number(seconds));
+  controls_.seconds.setText(QString::number(seconds));
+}
+
+void WindowRunView::ShowFileLine(const std::string& line) {
+  ReachFiles();
+  files_feed_.AddLine(line);
+}
+
+void WindowRunView::ShowColumnBlock(std::string_view block) {
+  ReachFiles();
+  blocks_feed_.AddLines(block);
+}
+
+void WindowRunView::ReachFiles() {
+  if (files_reached_) return;
+  files_reached_ = true;
+  files_feed_.Clear();
+  blocks_feed_.Clear();
+}
+
+void WindowRunView::FlushBoxes() {
+  files_feed_.Flush();
+  blocks_feed_.Flush();
 }
 
 void WindowRunView::RefreshView() {
@@ -47,15 +78,17 @@ void WindowRunView::RefreshView() {
 void WindowRunView::PaintNow(std::chrono::steady_clock::time_point now) {
   pending_ = false;
   last_paint_ = now;
+  FlushBoxes();
   // The window system's own events (exposure, resizing, the window manager's
-  // are-you-alive pings) are handled, so the window is redrawn and not taken
-  // for hung; user input stays out, and MainWindow drops it once the run is over.
+  // are-you-alive pings, a request to close) are handled, so the window is
+  // redrawn and not taken for hung; user input stays out, and MainWindow
+  // drops it once the run is over.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // The labels' own updates may wait for an idle moment that a busy run never
   // gives; painting them here puts the values on screen now.
-  file_count_.repaint();
-  seconds_.repaint();
-  warning_line_.repaint();
+  controls_.file_count.repaint();
+  controls_.seconds.repaint();
+  controls_.warning_line.repaint();
 }
 
 void WindowRunView::PaintPending() {
@@ -63,9 +96,14 @@ void WindowRunView::PaintPending() {
 }
 
 void WindowRunView::ShowBox(const MessageBoxSpec& box) {
-  // The box is the run's last word: the counters it speaks of are shown first.
+  // The box is the run's last word: the counters and lines it speaks of are shown first.
+  FlushBoxes();
   PaintPending();
+  // The box waits for the user, not the run: the pointer over it is the ordinary one.
+  const bool busy = busy_cursor_;
+  SetBusyCursor(false);
   present_box_(window_, box);
+  SetBusyCursor(busy);
 }
 
 void WindowRunView::ShowError(const std::string& message) {
@@ -79,6 +117,8 @@ void WindowRunView::ShowInfo(const std::string& message, const std::string& titl
 }
 
 void WindowRunView::ShowWarning(const std::string& message) {
+  ReachFiles();
+  files_feed_.AddLine(message);
   ++warning_count_;
   last_warning_ = QString::fromLocal8Bit(message);
   if (first_warnings_.size() < kWarningsListed) first_warnings_.append(last_warning_);
@@ -90,13 +130,32 @@ void WindowRunView::BeginRun() {
   first_warnings_.clear();
   last_warning_.clear();
   pending_ = false;
+  files_reached_ = false;
+  stop_requested_ = false;
   UpdateWarningLine();
+  SetBusyCursor(true);
+}
+
+void WindowRunView::EndRun() {
+  FlushBoxes();
+  SetBusyCursor(false);
+}
+
+void WindowRunView::SetBusyCursor(bool busy) {
+  if (busy == busy_cursor_) return;
+  busy_cursor_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
 }
 
 void WindowRunView::UpdateWarningLine() {
+  QLabel& line_label = controls_.warning_line;
   if (warning_count_ == 0) {
-    warning_line_.clear();
-    warning_line_.setToolTip(QString());
+    line_label.clear();
+    line_label.setToolTip(QString());
     return;
   }
   const QString line =
@@ -104,13 +163,13 @@ void WindowRunView::UpdateWarningLine() {
           ? last_warning_
           : QStringLiteral("%1 notes; last: %2").arg(warning_count_).arg(last_warning_);
   // Elided rather than wrapped, so that the line never grows over its neighbours.
-  warning_line_.setText(
-      QFontMetrics(warning_line_.font()).elidedText(line, Qt::ElideMiddle, warning_line_.width()));
+  line_label.setText(
+      QFontMetrics(line_label.font()).elidedText(line, Qt::ElideMiddle, line_label.width()));
   QString tip = first_warnings_.join(QLatin1Char('\n'));
   if (warning_count_ > first_warnings_.size()) {
     tip += QStringLiteral("\n… and %1 more").arg(warning_count_ - first_warnings_.size());
   }
-  warning_line_.setToolTip(tip);
+  line_label.setToolTip(tip);
 }
 
 }  // namespace colvane

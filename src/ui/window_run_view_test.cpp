@@ -1,10 +1,15 @@
-// Tests of WindowRunView: the counters, the merging of repaints, the boxes and
-// the warning line, on a small window of three labels.
+// Tests of WindowRunView: the counters, the lines and blocks in the boxes, the
+// merging of repaints, the message boxes, the warning line, the busy pointer
+// and the stop request, on a small window of three labels and two boxes.
 #include "ui/window_run_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
 #include <vector>
 
@@ -38,13 +43,17 @@ struct ViewWindow {
   QLabel* file_count = new QLabel(QStringLiteral("0"), &window);
   QLabel* seconds = new QLabel(QStringLiteral("0"), &window);
   QLabel* warning_line = new QLabel(&window);
-  WindowRunView view{window, *file_count, *seconds, *warning_line};
+  QPlainTextEdit* files_box = new QPlainTextEdit(&window);
+  QPlainTextEdit* extraction_box = new QPlainTextEdit(&window);
+  WindowRunView view{window, {*file_count, *seconds, *warning_line, *files_box, *extraction_box}};
 
   ViewWindow() {
-    window.resize(500, 100);
+    window.resize(500, 300);
     file_count->setGeometry(10, 10, 80, 20);
     seconds->setGeometry(10, 40, 80, 20);
     warning_line->setGeometry(10, 70, 400, 20);
+    files_box->setGeometry(10, 100, 230, 190);
+    extraction_box->setGeometry(250, 100, 230, 190);
   }
 };
 
@@ -73,7 +82,8 @@ class WindowRunViewTest : public QObject {
   }
 
   // RefreshView paints at once unless the last paint is less than 15 ms old;
-  // a merged paint is made up before any box opens.
+  // the lines since the last paint go into the boxes with the paint; a merged
+  // paint is made up before any box opens.
   void repaintsAreMergedAndCaughtUpBeforeABox_data() {
     QTest::addColumn<bool>("error_box");
     QTest::newRow("completion box") << false;
@@ -99,7 +109,7 @@ class WindowRunViewTest : public QObject {
       int at_ms;
       bool paints;
     };
-    // Each step is one file: its count, its seconds, then RefreshView.
+    // Each step is one file: its count, its line and block, its seconds, then RefreshView.
     const std::vector<Step> steps = {{0, true},   {5, false}, {14, false}, {15, true},
                                      {16, false}, {40, true}, {41, false}, {42, false}};
     const auto start = now;
@@ -108,13 +118,23 @@ class WindowRunViewTest : public QObject {
       now = start + std::chrono::milliseconds(step.at_ms);
       ++count;
       const int paints_before = recorder.paints;
+      const std::string name = "d_" + std::to_string(count);
       w.view.ShowFileCount(count);
+      w.view.ShowFileLine(name + ".srd: 1 column listed");
+      w.view.ShowColumnBlock(name + "\r\n\tid\r\n\t\r\n");
       w.view.ShowSeconds(0);
       w.view.RefreshView();
       QCOMPARE(recorder.paints > paints_before, step.paints);
-      if (step.paints) QCOMPARE(recorder.last_painted, QString::number(count));
+      const QString line = QString::fromStdString(name + ".srd: 1 column listed");
+      QCOMPARE(w.files_box->document()->lastBlock().text() == line, step.paints);
+      if (step.paints) {
+        QCOMPARE(recorder.last_painted, QString::number(count));
+        QVERIFY(
+            w.extraction_box->toPlainText().endsWith(QString::fromStdString(name + "\n\tid\n\t")));
+      }
     }
     QCOMPARE(recorder.last_painted, QStringLiteral("6"));
+    QCOMPARE(w.files_box->blockCount(), 6);
 
     if (error_box) {
       w.view.ShowError("refused");
@@ -123,6 +143,85 @@ class WindowRunViewTest : public QObject {
     }
     QCOMPARE(boxes, 1);
     QCOMPARE(painted_when_box_opened, QStringLiteral("8"));
+    QCOMPARE(w.files_box->blockCount(), 8);
+    QCOMPARE(w.extraction_box->blockCount(), 8 * 3);
+  }
+
+  // A run as the left box lists it: each file with its outcome and each warning
+  // whole, in the order they came; the right box holds the blocks. The boxes
+  // keep a run's lines until the next run reaches its first file.
+  void aRunsFilesAndBlocksInTheBoxes() {
+    ViewWindow w;
+    w.view.SetBoxPresenter([](QWidget&, const MessageBoxSpec&) {});
+    const std::string long_warning =
+        "Could not copy d_x.srd into /data/" + std::string(200, 'e') + "/Error_files: No space";
+    w.view.BeginRun();
+    w.view.ShowFileCount(1);
+    w.view.ShowFileLine("d_emp.srd: 5 columns listed");
+    w.view.ShowColumnBlock("d_emp\r\n\temp_id\r\n\temp_name\r\n\t\r\n");
+    w.view.RefreshView();
+    w.view.ShowFileCount(2);
+    w.view.ShowFileLine("d_x.srd: failed: no table block, copied to Error_files");
+    w.view.ShowWarning(long_warning);
+    w.view.ShowFileCount(3);
+    w.view.ShowFileLine("d_y.srd: not a table DataWindow");
+    w.view.ShowFileCount(4);
+    w.view.ShowFileLine("d_z.srd: could not be read: Permission denied");
+    w.view.ShowInfo("Extraction process complete.", "Complete");
+    w.view.EndRun();
+    const QString files = QStringLiteral(
+        "d_emp.srd: 5 columns listed\n"
+        "d_x.srd: failed: no table block, copied to Error_files\n%1\n"
+        "d_y.srd: not a table DataWindow\n"
+        "d_z.srd: could not be read: Permission denied");
+    QCOMPARE(w.files_box->toPlainText(), files.arg(QString::fromStdString(long_warning)));
+    QCOMPARE(w.extraction_box->toPlainText(), QStringLiteral("d_emp\n\temp_id\n\temp_name\n\t"));
+
+    // A refused run leaves them; the next run's first file clears them.
+    w.view.BeginRun();
+    w.view.ShowError("There are no .srd files in the specified folder");
+    w.view.EndRun();
+    QVERIFY(w.files_box->toPlainText().startsWith(QStringLiteral("d_emp.srd")));
+    w.view.BeginRun();
+    QVERIFY(w.files_box->toPlainText().startsWith(QStringLiteral("d_emp.srd")));
+    w.view.ShowFileCount(1);
+    QVERIFY(w.files_box->toPlainText().isEmpty());
+    QVERIFY(w.extraction_box->toPlainText().isEmpty());
+    w.view.ShowFileLine("d_new.srd: 1 column listed");
+    w.view.EndRun();
+    QCOMPARE(w.files_box->toPlainText(), QStringLiteral("d_new.srd: 1 column listed"));
+  }
+
+  // The pointer is busy from BeginRun to EndRun, but not while a box waits for the user.
+  void busyPointerDuringARun() {
+    ViewWindow w;
+    QVERIFY(!QApplication::overrideCursor());
+    Qt::CursorShape over_box = Qt::WaitCursor;
+    w.view.SetBoxPresenter([&](QWidget&, const MessageBoxSpec&) {
+      over_box = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                : Qt::ArrowCursor;
+    });
+    w.view.BeginRun();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w.view.ShowInfo("done", "Complete");
+    QCOMPARE(over_box, Qt::ArrowCursor);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w.view.EndRun();
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void stopRequestLastsForOneRun() {
+    ViewWindow w;
+    QVERIFY(!w.view.StopRequested());
+    w.view.BeginRun();
+    QVERIFY(!w.view.StopRequested());
+    w.view.RequestStop();
+    QVERIFY(w.view.StopRequested());
+    w.view.EndRun();
+    w.view.BeginRun();
+    QVERIFY(!w.view.StopRequested());
+    w.view.EndRun();
   }
 
   // The real boxes: icon, one OK button, modal over the window, titles and

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "run/folder_run.h"
+#include "ui/readable_colour.h"
 #include "ui/run_input_guard.h"
 #include "ui/twips.h"
 #include "ui/wrapping_check_box.h"
@@ -40,6 +41,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect pla
   label->setWordWrap(2 * place.height() > 3 * label->fontMetrics().height());
   return label;
 }
+
+// The counters' hues: the file count yellow, the seconds and the note blue;
+// a darker shade on a light background, a lighter one on a dark background.
+const QColor kYellowOnLight(128, 96, 0);
+const QColor kYellowOnDark(255, 255, 128);
+const QColor kBlueOnLight(0, 0, 255);
+const QColor kBlueOnDark(128, 170, 255);
 
 void SetTextColour(QWidget* widget, QColor colour) {
   QPalette palette = widget->palette();
@@ -108,7 +116,6 @@ MainWindow::MainWindow(RunState& state, FileServices& files) : state_(state), fi
   folder_edit_->setGeometry(TwipsRect(1680, 360, 5775, 285));
   start_button_ = MakeButton(this, "start_button", "Start", TwipsRect(8280, 360, 1935, 375));
   note_label_ = MakeLabel(this, "note_label", "", TwipsRect(2760, 720, 3255, 255));
-  SetTextColour(note_label_, QColor(0, 0, 255));
   files_heading_ =
       MakeLabel(this, "files_heading", "From File,  retrieve = ", TwipsRect(360, 1080, 2175, 255));
   extraction_heading_ =
@@ -121,11 +128,9 @@ MainWindow::MainWindow(RunState& state, FileServices& files) : state_(state), fi
   copy_failed_check_->setGeometry(TwipsRect(240, 6120, 3375, 375));
   copy_failed_check_->setChecked(true);
   file_count_label_ = MakeLabel(this, "file_count_label", "0", TwipsRect(4680, 6360, 615, 255));
-  SetTextColour(file_count_label_, QColor(255, 255, 128));
   complete_label_ = MakeLabel(this, "complete_label", "Complete", TwipsRect(5520, 6360, 855, 255));
   close_button_ = MakeButton(this, "close_button", "Close", TwipsRect(8520, 6360, 1815, 375));
   seconds_label_ = MakeLabel(this, "seconds_label", "0", TwipsRect(4680, 6840, 735, 255));
-  SetTextColour(seconds_label_, QColor(0, 0, 255));
   seconds_caption_ =
       MakeLabel(this, "seconds_caption", "Seconds Elapsed", TwipsRect(5520, 6840, 1335, 255));
 
@@ -142,6 +147,7 @@ MainWindow::MainWindow(RunState& state, FileServices& files) : state_(state), fi
   QWidget::setTabOrder(copy_failed_check_, close_button_);
   QWidget::setTabOrder(close_button_, browse_button_);
   folder_edit_->setFocus();
+  ColourTheCounters();
 
   folder_edit_->installEventFilter(this);
   for (QPlainTextEdit* box : {files_box_, extraction_box_})
@@ -190,6 +196,21 @@ void MainWindow::StartFolderRun() {
   }
   view_->EndRun();
   running_ = false;
+}
+
+void MainWindow::ColourTheCounters() {
+  // The labels stand on the window's own background.
+  const QColor background = palette().color(QPalette::Window);
+  SetTextColour(file_count_label_, ReadableTextColour(background, kYellowOnLight, kYellowOnDark));
+  const QColor blue = ReadableTextColour(background, kBlueOnLight, kBlueOnDark);
+  SetTextColour(seconds_label_, blue);
+  SetTextColour(note_label_, blue);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  // A new palette (the desktop's theme switched to dark, say) colours the counters anew.
+  if (event->type() == QEvent::PaletteChange) ColourTheCounters();
+  QWidget::changeEvent(event);
 }
 
 void MainWindow::Browse() {

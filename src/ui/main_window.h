@@ -70,6 +70,7 @@ class MainWindow : public QWidget {
   QLabel* warning_line() const { return warning_line_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -79,6 +80,8 @@ class MainWindow : public QWidget {
 
  private:
   void Browse();
+  // The counters' colours, readable on the window's background.
+  void ColourTheCounters();
   // True when the event is a drag or drop of a folder; the drop fills the folder box.
   bool TakeFolderDrag(QEvent* event);
 

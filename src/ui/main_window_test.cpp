@@ -27,6 +27,7 @@
 
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
+#include "ui/readable_colour.h"
 #include "ui/test_boxes.h"
 
 namespace colvane {
@@ -90,6 +91,16 @@ QRect FromTwips(int left, int top, int width, int height) {
   return QRect(px(left), px(top), px(width), px(height));
 }
 
+// A counter's colour keeps its hue, yellow or blue, and stands out from the
+// window's background at 4.5:1 or more.
+bool IsReadableIn(const QColor& colour, const QString& hue, const QWidget& window) {
+  const int degrees = colour.hsvHue();
+  const bool hue_kept = hue == QStringLiteral("yellow") ? degrees >= 40 && degrees <= 70
+                                                        : degrees >= 200 && degrees <= 250;
+  return hue_kept && colour.hsvSaturation() > 100 &&
+         ContrastRatio(colour, window.palette().color(QPalette::Window)) >= 4.5;
+}
+
 void PressTab(QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab); }
 
 }  // namespace
@@ -126,13 +137,13 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("place");
-    QTest::addColumn<QColor>("colour");  // invalid: the toolkit's default
-    const QColor standard;
-    const QColor blue(0, 0, 255);
+    QTest::addColumn<QString>("hue");  // empty: the toolkit's text colour
+    const QString standard;
+    const QString blue = QStringLiteral("blue");
     auto row = [](const char* name, const char* kind, const QString& text, QRect place,
-                  QColor colour) {
+                  const QString& hue) {
       QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << place
-                          << colour;
+                          << hue;
     };
     row("folder_label", "QLabel", "Folder where  .srd files exist", FromTwips(240, 360, 1335, 375),
         standard);
@@ -146,7 +157,8 @@ class MainWindowTest : public QObject {
     row("extraction_box", "QPlainTextEdit", "", FromTwips(5640, 1328, 5280, 4575), standard);
     row("copy_failed_check", "QCheckBox", "Copy failed files to a different folder",
         FromTwips(240, 6120, 3375, 375), standard);
-    row("file_count_label", "QLabel", "0", FromTwips(4680, 6360, 615, 255), QColor(255, 255, 128));
+    row("file_count_label", "QLabel", "0", FromTwips(4680, 6360, 615, 255),
+        QStringLiteral("yellow"));
     row("complete_label", "QLabel", "Complete", FromTwips(5520, 6360, 855, 255), standard);
     row("close_button", "QPushButton", "Close", FromTwips(8520, 6360, 1815, 375), standard);
     row("seconds_label", "QLabel", "0", FromTwips(4680, 6840, 735, 255), blue);
@@ -162,7 +174,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(QRect, place);
-    QFETCH(QColor, colour);
+    QFETCH(QString, hue);
     Window w;
     w.window.Load();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
@@ -172,12 +184,49 @@ class MainWindowTest : public QObject {
     QCOMPARE(ShownText(control), text);
     QVERIFY(control->isVisible());
     const QColor shown = control->palette().color(QPalette::WindowText);
-    QCOMPARE(shown, colour.isValid() ? colour
-                                     : QApplication::palette(control).color(QPalette::WindowText));
+    if (hue.isEmpty()) {
+      QCOMPARE(shown, QApplication::palette(control).color(QPalette::WindowText));
+    } else {
+      QVERIFY2(IsReadableIn(shown, hue, w.window), qPrintable(shown.name()));
+    }
     QCOMPARE(control->geometry(), place);
     w.window.showNormal();
     w.window.resize(300, 200);
     QCOMPARE(control->geometry(), place);
+  }
+
+  void countersReadableOnAnyBackground_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << QColor(Qt::black);
+    QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(0x35, 0x35, 0x35) << QColor(Qt::white);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(Qt::white);
+  }
+
+  // The palette changes under an open window, as when the desktop's theme does.
+  void countersReadableOnAnyBackground() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    Window w;
+    w.window.Load();
+    const QPalette before = QApplication::palette();
+    QPalette palette(window, window);
+    palette.setColor(QPalette::WindowText, text);
+    QApplication::setPalette(palette);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(w.window.palette().color(QPalette::Window), window);
+    for (QLabel* label :
+         {w.window.file_count_label(), w.window.seconds_label(), w.window.note_label()}) {
+      const QColor shown = label->palette().color(QPalette::WindowText);
+      const QString hue = label == w.window.file_count_label() ? "yellow" : "blue";
+      QVERIFY2(IsReadableIn(shown, hue, w.window),
+               qPrintable(label->objectName() + " " + shown.name() + " on " + window.name()));
+      // A light shade on a dark background, a dark one on a light background.
+      QCOMPARE(shown.lightness() > window.lightness(), text.lightness() > window.lightness());
+    }
+    QApplication::setPalette(before);
   }
 
   void controlDetails() {

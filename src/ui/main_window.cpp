@@ -1,5 +1,7 @@
 // The controls stand at fixed places given in twips, without layouts, so that
-// they keep their places and sizes whatever the window's size.
+// they keep their places and sizes whatever the window's size; only a text
+// that does not fit in the user's font makes its control, and the neighbours
+// it would cover, give way.
 #include "ui/main_window.h"
 
 #include <QCheckBox>
@@ -17,10 +19,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "run/folder_run.h"
+#include "ui/fitted_layout.h"
 #include "ui/readable_colour.h"
 #include "ui/run_input_guard.h"
 #include "ui/twips.h"
@@ -30,15 +35,16 @@ namespace colvane {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect place) {
+enum class Wrap { OneLine, Lines };
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, Wrap wrap = Wrap::OneLine) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Only labels taller than a line wrap; a one-line label that wrapped would
-  // push its last words below its bottom edge, out of sight.
-  label->setGeometry(place);
-  label->setWordWrap(2 * place.height() > 3 * label->fontMetrics().height());
+  // Only labels two lines tall wrap; a one-line label that wrapped would push
+  // its last words below its bottom edge, out of sight.
+  label->setWordWrap(wrap == Wrap::Lines);
   return label;
 }
 
@@ -55,17 +61,21 @@ void SetTextColour(QWidget* widget, QColor colour) {
   widget->setPalette(palette);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, QRect place) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
   // A plain window has no default or cancel button; Enter and Escape do not press these.
   button->setAutoDefault(false);
   button->setDefault(false);
-  button->setGeometry(place);
   return button;
 }
 
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect place) {
+// The column lines of the blocks start with a TAB: four spaces' indent, not the default's ten.
+void SetTabStops(QPlainTextEdit* box) {
+  box->setTabStopDistance(4 * box->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+}
+
+QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name) {
   auto* box = new QPlainTextEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -73,9 +83,26 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, QRect place) {
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // Tab moves on to the next control, as in the window's other boxes.
   box->setTabChangesFocus(true);
-  box->setGeometry(place);
+  SetTabStops(box);
   return box;
 }
+
+QLineEdit* MakeLineEdit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  return edit;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, bool ticked) {
+  auto* box = new WrappingCheckBox(QString::fromLatin1(text), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setChecked(ticked);
+  return box;
+}
+
+// The widest texts the counters hold: a million files, and more than a week in seconds.
+const QString kWidestFileCount = QStringLiteral("999999");
+const QString kWidestSeconds = QStringLiteral("999999");
 
 }  // namespace
 
@@ -106,46 +133,54 @@ MainWindow::MainWindow(RunState& state, FileServices& files) : state_(state), fi
   setObjectName(QStringLiteral("main_window"));
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setWindowIcon(ColvaneIcon());
-  resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
   setAcceptDrops(true);
 
-  folder_label_ = MakeLabel(this, "folder_label", "Folder where  .srd files exist",
-                            TwipsRect(240, 360, 1335, 375));
-  folder_edit_ = new QLineEdit(this);
-  folder_edit_->setObjectName(QStringLiteral("folder_edit"));
-  folder_edit_->setGeometry(TwipsRect(1680, 360, 5775, 285));
-  start_button_ = MakeButton(this, "start_button", "Start", TwipsRect(8280, 360, 1935, 375));
-  note_label_ = MakeLabel(this, "note_label", "", TwipsRect(2760, 720, 3255, 255));
+  folder_label_ =
+      Place(MakeLabel(this, "folder_label", "Folder where  .srd files exist", Wrap::Lines), 240,
+            360, 1335, 375);
+  folder_edit_ = Place(MakeLineEdit(this, "folder_edit"), 1680, 360, 5775, 285);
+  start_button_ = Place(MakeButton(this, "start_button", "Start"), 8280, 360, 1935, 375);
+  note_label_ = Place(MakeLabel(this, "note_label", ""), 2760, 720, 3255, 255);
   files_heading_ =
-      MakeLabel(this, "files_heading", "From File,  retrieve = ", TwipsRect(360, 1080, 2175, 255));
+      Place(MakeLabel(this, "files_heading", "From File,  retrieve = "), 360, 1080, 2175, 255);
   extraction_heading_ =
-      MakeLabel(this, "extraction_heading", "Extraction:", TwipsRect(5760, 1080, 1695, 255));
-  files_box_ = MakeTextBox(this, "files_box", TwipsRect(240, 1328, 5280, 4575));
-  extraction_box_ = MakeTextBox(this, "extraction_box", TwipsRect(5640, 1328, 5280, 4575));
-  copy_failed_check_ =
-      new WrappingCheckBox(QStringLiteral("Copy failed files to a different folder"), this);
-  copy_failed_check_->setObjectName(QStringLiteral("copy_failed_check"));
-  copy_failed_check_->setGeometry(TwipsRect(240, 6120, 3375, 375));
-  copy_failed_check_->setChecked(true);
-  file_count_label_ = MakeLabel(this, "file_count_label", "0", TwipsRect(4680, 6360, 615, 255));
-  complete_label_ = MakeLabel(this, "complete_label", "Complete", TwipsRect(5520, 6360, 855, 255));
-  close_button_ = MakeButton(this, "close_button", "Close", TwipsRect(8520, 6360, 1815, 375));
-  seconds_label_ = MakeLabel(this, "seconds_label", "0", TwipsRect(4680, 6840, 735, 255));
+      Place(MakeLabel(this, "extraction_heading", "Extraction:"), 5760, 1080, 1695, 255);
+  files_box_ = Place(MakeTextBox(this, "files_box"), 240, 1328, 5280, 4575);
+  extraction_box_ = Place(MakeTextBox(this, "extraction_box"), 5640, 1328, 5280, 4575);
+  copy_failed_check_ = Place(
+      MakeCheckBox(this, "copy_failed_check", "Copy failed files to a different folder", true), 240,
+      6120, 3375, 375);
+  file_count_label_ =
+      Place(MakeLabel(this, "file_count_label", "0"), 4680, 6360, 615, 255, kWidestFileCount);
+  complete_label_ = Place(MakeLabel(this, "complete_label", "Complete"), 5520, 6360, 855, 255);
+  close_button_ = Place(MakeButton(this, "close_button", "Close"), 8520, 6360, 1815, 375);
+  seconds_label_ =
+      Place(MakeLabel(this, "seconds_label", "0"), 4680, 6840, 735, 255, kWidestSeconds);
   seconds_caption_ =
-      MakeLabel(this, "seconds_caption", "Seconds Elapsed", TwipsRect(5520, 6840, 1335, 255));
+      Place(MakeLabel(this, "seconds_caption", "Seconds Elapsed"), 5520, 6840, 1335, 255);
 
   // Between the folder box and Start, in the gap that the folder box leaves.
-  browse_button_ = MakeButton(this, "browse_button", "...", TwipsRect(7515, 360, 675, 285));
+  browse_button_ = Place(MakeButton(this, "browse_button", "..."), 7515, 360, 675, 285);
   browse_button_->setToolTip(QStringLiteral("Choose the folder"));
   // Right of "Seconds Elapsed", where the window is empty.
-  warning_line_ = MakeLabel(this, "warning_line", "", TwipsRect(6960, 6840, 3810, 255));
+  warning_line_ = Place(MakeLabel(this, "warning_line", ""), 6960, 6840, 3810, 255);
+  // The run's further options, all off until the user ticks them.
+  details_check_ =
+      Place(MakeCheckBox(this, "details_check", "Also write column details (ex_cols.csv)", false),
+            240, 6600, 3375, 375);
+  subfolders_check_ = Place(MakeCheckBox(this, "subfolders_check", "Include subfolders", false),
+                            6120, 720, 2055, 285);
+  libraries_check_ = Place(MakeCheckBox(this, "libraries_check", "Read .pbl libraries", false),
+                           8280, 720, 2055, 285);
 
-  QWidget::setTabOrder(folder_edit_, extraction_box_);
-  QWidget::setTabOrder(extraction_box_, files_box_);
-  QWidget::setTabOrder(files_box_, start_button_);
-  QWidget::setTabOrder(start_button_, copy_failed_check_);
-  QWidget::setTabOrder(copy_failed_check_, close_button_);
-  QWidget::setTabOrder(close_button_, browse_button_);
+  QWidget* const tab_order[] = {
+      folder_edit_,  subfolders_check_,  libraries_check_, extraction_box_, files_box_,
+      start_button_, copy_failed_check_, details_check_,   close_button_,   browse_button_};
+  for (size_t i = 1; i < std::size(tab_order); ++i) {
+    QWidget::setTabOrder(tab_order[i - 1], tab_order[i]);
+  }
+  FitToFont();
+  resize(client_size_);
   folder_edit_->setFocus();
   ColourTheCounters();
 
@@ -170,10 +205,9 @@ void MainWindow::Load() {
   setWindowTitle(QString::fromLatin1(kApplicationTitle) + QLatin1Char(' ') +
                  QString::fromLocal8Bit(state_.VersionText));
   // The restored window stands centred; opened, it is maximised.
-  const QSize client(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
   if (QScreen* here = screen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client, here->availableGeometry()));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, client_size_,
+                                    here->availableGeometry()));
   }
   showMaximized();
 }
@@ -187,7 +221,7 @@ void MainWindow::StartFolderRun() {
     RunInputGuard guard(*this);
     try {
       StartRun(state_, {files_, *view_}, folder_edit_->text().toLocal8Bit().toStdString(),
-               copy_failed_check_->isChecked());
+               Options().copy_failed);
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       view_->ShowError(std::string("The run stopped: ") + failure.what());
@@ -196,6 +230,37 @@ void MainWindow::StartFolderRun() {
   }
   view_->EndRun();
   running_ = false;
+}
+
+WindowOptions MainWindow::Options() const {
+  return {copy_failed_check_->isChecked(), details_check_->isChecked(),
+          subfolders_check_->isChecked(), libraries_check_->isChecked()};
+}
+
+void MainWindow::PlaceControl(QWidget* control, int left, int top, int width, int height,
+                              const QString& widest_text) {
+  const QRect place = TwipsRect(left, top, width, height);
+  design_.push_back({control, place, widest_text});
+  control->setGeometry(place);
+}
+
+void MainWindow::FitToFont() {
+  std::vector<LayoutItem> items;
+  items.reserve(design_.size());
+  for (const DesignPlace& design : design_) {
+    items.push_back(
+        {design.place, TextRoomOf(*design.control, design.place.size(), design.widest_text)});
+  }
+  const std::vector<QRect> places = FitPlaces(items);
+  QRect extent;
+  for (size_t i = 0; i < places.size(); ++i) {
+    design_[i].control->setGeometry(places[i]);
+    extent |= places[i];
+  }
+  client_size_ = QSize(std::max(TwipsToPixels(kClientWidthTwips),
+                                extent.right() + 1 + TwipsToPixels(kRightMarginTwips)),
+                       std::max(TwipsToPixels(kClientHeightTwips),
+                                extent.bottom() + 1 + TwipsToPixels(kBottomMarginTwips)));
 }
 
 void MainWindow::ColourTheCounters() {
@@ -210,6 +275,14 @@ void MainWindow::ColourTheCounters() {
 void MainWindow::changeEvent(QEvent* event) {
   // A new palette (the desktop's theme switched to dark, say) colours the counters anew.
   if (event->type() == QEvent::PaletteChange) ColourTheCounters();
+  // Another font or style lays the controls out anew; a restored window grows to hold them.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    FitToFont();
+    for (QPlainTextEdit* box : {files_box_, extraction_box_}) SetTabStops(box);
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      resize(size().expandedTo(client_size_));
+    }
+  }
   QWidget::changeEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/file_services.h"
 #include "run/run_state.h"
@@ -34,6 +35,14 @@ QString ChooseFolderWithDialog(QWidget& parent, const QString& start);
 // notation; empty when the drag holds anything else.
 QString DroppedFolder(const QMimeData& data);
 
+// What the check boxes ask of a run.
+struct WindowOptions {
+  bool copy_failed = true;  // failed files are copied into Error_files
+  bool details = false;     // ex_cols.csv is written beside ex_cols.txt
+  bool subfolders = false;  // the folder's subfolders are read too
+  bool libraries = false;   // .pbl libraries are read besides .srd exports
+};
+
 class MainWindow : public QWidget {
  public:
   // `state` and `files` outlive the window; every run uses them.
@@ -47,6 +56,11 @@ class MainWindow : public QWidget {
   // Start and Enter in the folder box: one folder run with the box's text as
   // typed and whether the copy option is ticked. Does nothing while a run is in progress.
   void StartFolderRun();
+
+  WindowOptions Options() const;
+  // The restored window's client area: the design's, or more where the user's
+  // font needs it.
+  QSize ClientSize() const { return client_size_; }
 
   WindowRunView& View() { return *view_; }
   void SetFolderChooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
@@ -68,6 +82,9 @@ class MainWindow : public QWidget {
   QLabel* seconds_caption() const { return seconds_caption_; }
   QPushButton* browse_button() const { return browse_button_; }
   QLabel* warning_line() const { return warning_line_; }
+  QCheckBox* details_check() const { return details_check_; }
+  QCheckBox* subfolders_check() const { return subfolders_check_; }
+  QCheckBox* libraries_check() const { return libraries_check_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -82,6 +99,18 @@ class MainWindow : public QWidget {
   void Browse();
   // The counters' colours, readable on the window's background.
   void ColourTheCounters();
+  // Puts `control` at its design place, in twips; `widest_text` as for TextRoomOf.
+  template <typename Control>
+  Control* Place(Control* control, int left, int top, int width, int height,
+                 const QString& widest_text = QString()) {
+    PlaceControl(control, left, top, width, height, widest_text);
+    return control;
+  }
+  void PlaceControl(QWidget* control, int left, int top, int width, int height,
+                    const QString& widest_text);
+  // Every control at its design place, grown where its text needs it, and the
+  // client area that holds them.
+  void FitToFont();
   // True when the event is a drag or drop of a folder; the drop fills the folder box.
   bool TakeFolderDrag(QEvent* event);
 
@@ -102,6 +131,17 @@ class MainWindow : public QWidget {
   // The folder chooser, and the note of files the run left out.
   QPushButton* browse_button_;
   QLabel* warning_line_;
+  QCheckBox* details_check_;
+  QCheckBox* subfolders_check_;
+  QCheckBox* libraries_check_;
+
+  struct DesignPlace {
+    QWidget* control;
+    QRect place;  // in pixels
+    QString widest_text;
+  };
+  std::vector<DesignPlace> design_;
+  QSize client_size_;
 
   RunState& state_;
   FileServices& files_;
@@ -110,8 +150,12 @@ class MainWindow : public QWidget {
   bool running_ = false;
 };
 
-// The restored window's client area, in twips.
-inline constexpr int kClientWidthTwips = 10890;
+// The restored window's client area, in twips, at the least: the right box ends
+// at 10,920, and the margin right of it is the 240 left of the controls.
+inline constexpr int kClientWidthTwips = 11160;
 inline constexpr int kClientHeightTwips = 7230;
+// Kept free right of and below the controls where the font makes them reach further.
+inline constexpr int kRightMarginTwips = 240;
+inline constexpr int kBottomMarginTwips = 120;
 
 }  // namespace colvane

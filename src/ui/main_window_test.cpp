@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +103,39 @@ bool IsReadableIn(const QColor& colour, const QString& hue, const QWidget& windo
          ContrastRatio(colour, window.palette().color(QPalette::Window)) >= 4.5;
 }
 
+// Whether the control's text shows whole at `size`, measured as Qt measures
+// each kind of control (the check boxes wrap their text like word-wrapping labels).
+bool TextFits(const QWidget& control, QSize size) {
+  const QFontMetrics metrics = control.fontMetrics();
+  if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+    if (!label->wordWrap()) {
+      return label->sizeHint().width() <= size.width() &&
+             label->sizeHint().height() <= size.height();
+    }
+    return label->minimumSizeHint().width() <= size.width() &&
+           label->heightForWidth(size.width()) <= size.height();
+  }
+  if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(0, 0), size);
+    const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QRect text = metrics.boundingRect(QRect(area.topLeft(), QSize(area.width(), 100000)),
+                                            Qt::TextWordWrap | Qt::TextShowMnemonic, box->text());
+    return text.width() <= area.width() && text.height() <= area.height();
+  }
+  const int frame = control.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &control);
+  if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+    const int margin = control.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &control);
+    return metrics.horizontalAdvance(button->text()) + 2 * margin <= size.width() &&
+           metrics.height() + 2 * frame <= size.height();
+  }
+  if (qobject_cast<const QLineEdit*>(&control)) {
+    return metrics.height() + 2 * frame <= size.height();
+  }
+  return true;  // the text boxes scroll
+}
+
 void PressTab(QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab); }
 
 }  // namespace
@@ -123,7 +158,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.window.isModal());
     QVERIFY(w.window.windowState() & Qt::WindowMaximized);
     const QRect restored = w.window.normalGeometry();
-    QCOMPARE(restored.size(), QSize(726, 482));
+    QCOMPARE(restored.size(), w.window.ClientSize());
+    // The right box's right edge at 728 pixels, and the controls' left margin beyond it.
+    QCOMPARE(restored.size(), QSize(744, 482));
     const QPoint centre = w.window.screen()->availableGeometry().center();
     QVERIFY2((restored.center() - centre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("restored at %1,%2").arg(restored.x()).arg(restored.y())));
@@ -138,12 +175,17 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("hue");  // empty: the toolkit's text colour
+    QTest::addColumn<bool>("moves");   // along, where a neighbour needs the room
     const QString standard;
     const QString blue = QStringLiteral("blue");
     auto row = [](const char* name, const char* kind, const QString& text, QRect place,
                   const QString& hue) {
+      // The note of files left out stands right of "Seconds Elapsed", which
+      // grows in most fonts; the .pbl option's design place overlaps Start by a pixel.
+      const bool moves =
+          qstrcmp(name, "warning_line") == 0 || qstrcmp(name, "libraries_check") == 0;
       QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << place
-                          << hue;
+                          << hue << moves;
     };
     row("folder_label", "QLabel", "Folder where  .srd files exist", FromTwips(240, 360, 1335, 375),
         standard);
@@ -165,16 +207,26 @@ class MainWindowTest : public QObject {
     row("seconds_caption", "QLabel", "Seconds Elapsed", FromTwips(5520, 6840, 1335, 255), standard);
     row("browse_button", "QPushButton", "...", FromTwips(7515, 360, 675, 285), standard);
     row("warning_line", "QLabel", "", FromTwips(6960, 6840, 3810, 255), standard);
+    row("details_check", "QCheckBox", "Also write column details (ex_cols.csv)",
+        FromTwips(240, 6600, 3375, 375), standard);
+    row("subfolders_check", "QCheckBox", "Include subfolders", FromTwips(6120, 720, 2055, 285),
+        standard);
+    row("libraries_check", "QCheckBox", "Read .pbl libraries", FromTwips(8280, 720, 2055, 285),
+        standard);
   }
 
   // Every control as the window opens, maximised and again restored to a
-  // small size: the places do not follow the window's size.
+  // small size: the places do not follow the window's size. A control keeps
+  // its design size where its text fits in it, and grows from its design place
+  // where not; the note of files left out moves right where "Seconds Elapsed"
+  // needs the room.
   void controls() {
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(QRect, place);
     QFETCH(QString, hue);
+    QFETCH(bool, moves);
     Window w;
     w.window.Load();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
@@ -189,10 +241,69 @@ class MainWindowTest : public QObject {
     } else {
       QVERIFY2(IsReadableIn(shown, hue, w.window), qPrintable(shown.name()));
     }
-    QCOMPARE(control->geometry(), place);
+    // The counters are as wide as the largest numbers they show.
+    w.window.View().ShowFileCount(999999);
+    w.window.View().ShowSeconds(999999);
+    const QRect shown_place = control->geometry();
+    if (TextFits(*control, place.size())) {
+      QCOMPARE(shown_place.size(), place.size());
+    } else {
+      QVERIFY(shown_place.width() >= place.width() && shown_place.height() >= place.height());
+      QVERIFY(shown_place.size() != place.size());
+    }
+    if (moves) {
+      QVERIFY(shown_place.left() >= place.left() && shown_place.top() >= place.top());
+      QVERIFY(shown_place.topLeft() != place.topLeft());
+    } else {
+      QCOMPARE(shown_place.topLeft(), place.topLeft());
+    }
     w.window.showNormal();
     w.window.resize(300, 200);
-    QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->geometry(), shown_place);
+  }
+
+  // In the user's font and scale no text is cut, no control covers another
+  // and the restored client area holds them all; the counters hold large numbers.
+  void textFitsAndNothingOverlaps_data() {
+    QTest::addColumn<double>("font_scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("font 150%") << 1.5;
+    QTest::newRow("font 200%") << 2.0;
+  }
+
+  void textFitsAndNothingOverlaps() {
+    QFETCH(double, font_scale);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSizeF(before.pointSizeF() * font_scale);
+    QApplication::setFont(font);
+    {
+      Window w;
+      w.window.View().ShowFileCount(999999);
+      w.window.View().ShowSeconds(999999);
+      w.window.Load();
+      QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+      QCOMPARE(w.window.normalGeometry().size(), w.window.ClientSize());
+      // Run again at 200% scale by CTest: the scale has taken.
+      if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        QCOMPARE(w.window.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+      }
+      const QRect client(QPoint(0, 0), w.window.ClientSize());
+      const QList<QWidget*> controls =
+          w.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      QCOMPARE(controls.size(), 19);
+      for (QWidget* control : controls) {
+        const QRect place = control->geometry();
+        QVERIFY2(TextFits(*control, place.size()), qPrintable(control->objectName()));
+        QVERIFY2(client.contains(place), qPrintable(control->objectName()));
+        for (QWidget* other : controls) {
+          if (other == control) continue;
+          QVERIFY2(!place.intersects(other->geometry()),
+                   qPrintable(control->objectName() + " covers " + other->objectName()));
+        }
+      }
+    }
+    QApplication::setFont(before);
   }
 
   void countersReadableOnAnyBackground_data() {
@@ -242,17 +353,15 @@ class MainWindowTest : public QObject {
       QVERIFY(!button->isDefault());
       QVERIFY(!button->autoDefault());
     }
-    // The additions stand where the window had room: they cover no other control.
-    const QList<QWidget*> controls =
-        w.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* addition : {static_cast<QWidget*>(w.window.browse_button()),
-                              static_cast<QWidget*>(w.window.warning_line())}) {
-      for (QWidget* other : controls) {
-        if (other == addition) continue;
-        QVERIFY2(!addition->geometry().intersects(other->geometry()),
-                 qPrintable(addition->objectName() + " covers " + other->objectName()));
-      }
-    }
+    // Only the copy option starts ticked; the options follow the check boxes.
+    WindowOptions options = w.window.Options();
+    QVERIFY(options.copy_failed && !options.details && !options.subfolders && !options.libraries);
+    w.window.copy_failed_check()->setChecked(false);
+    w.window.details_check()->setChecked(true);
+    w.window.subfolders_check()->setChecked(true);
+    w.window.libraries_check()->setChecked(true);
+    options = w.window.Options();
+    QVERIFY(!options.copy_failed && options.details && options.subfolders && options.libraries);
   }
 
   void tabOrderFromTheFolderBox() {
@@ -261,10 +370,11 @@ class MainWindowTest : public QObject {
     w.window.activateWindow();  // X servers without a window manager do not activate it
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     QCOMPARE(QApplication::focusWidget(), w.window.folder_edit());
-    const std::vector<QWidget*> order = {w.window.extraction_box(), w.window.files_box(),
-                                         w.window.start_button(),   w.window.copy_failed_check(),
-                                         w.window.close_button(),   w.window.browse_button(),
-                                         w.window.folder_edit()};
+    const std::vector<QWidget*> order = {w.window.subfolders_check(), w.window.libraries_check(),
+                                         w.window.extraction_box(),   w.window.files_box(),
+                                         w.window.start_button(),     w.window.copy_failed_check(),
+                                         w.window.details_check(),    w.window.close_button(),
+                                         w.window.browse_button(),    w.window.folder_edit()};
     for (QWidget* next : order) {
       PressTab(QApplication::focusWidget());
       QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());

@@ -225,26 +225,42 @@ class WindowRunViewTest : public QObject {
   }
 
   // The real boxes: icon, one OK button, modal over the window, titles and
-  // texts taken from the run's 8-bit encoding.
+  // texts taken from the run's 8-bit encoding, shown as plain text whole, each
+  // line of the message a line of the box.
   void boxesAreModalWithOneOkButton_data() {
     QTest::addColumn<bool>("error_box");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("title");
-    QTest::newRow("ShowError") << true << int(QMessageBox::Critical) << QStringLiteral("Colvane");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");  // at the least
+    const QString refused = QStringLiteral(" The folder /tmp/caf\u00e9 does not exist");
+    QTest::newRow("ShowError") << true << int(QMessageBox::Critical) << QStringLiteral("Colvane")
+                               << refused << 1;
+    QTest::newRow("ShowError, a name like markup")
+        << true << int(QMessageBox::Critical) << QStringLiteral("Colvane")
+        << QStringLiteral(" The folder /tmp/<b>x</b> does not exist") << 1;
     QTest::newRow("ShowInfo") << false << int(QMessageBox::Information)
-                              << QStringLiteral("Complete");
+                              << QStringLiteral("Complete") << refused << 1;
+    QTest::newRow("ShowInfo, the summary line")
+        << false << int(QMessageBox::Information) << QStringLiteral("Complete")
+        << QStringLiteral(
+               "Extraction process complete. Verify ex_cols.txt file in the folder\n"
+               "5 files read: 3 listed, 1 failed and copied to Error_files, 1 not a table "
+               "DataWindow")
+        << 2;
   }
 
   void boxesAreModalWithOneOkButton() {
     QFETCH(bool, error_box);
     QFETCH(int, icon);
     QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, lines);
     ViewWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     BoxAnswerer answerer;
-    const std::string message =
-        QStringLiteral(" The folder /tmp/caf\u00e9 does not exist").toLocal8Bit().toStdString();
+    const std::string message = text.toLocal8Bit().toStdString();
     if (error_box) {
       w.view.ShowError(message);
     } else {
@@ -254,7 +270,11 @@ class WindowRunViewTest : public QObject {
     const AnsweredBox& box = answerer.boxes().front();
     QCOMPARE(int(box.icon), icon);
     QCOMPARE(box.title, title);
-    QCOMPARE(box.text, QStringLiteral(" The folder /tmp/caf\u00e9 does not exist"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.text_format, Qt::PlainText);
+    QVERIFY2(box.label_height >= box.needed_height,
+             qPrintable(QStringLiteral("%1 < %2").arg(box.label_height).arg(box.needed_height)));
+    QVERIFY(box.label_height >= lines * box.line_height);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(box.modal);
     QCOMPARE(box.parent, &w.window);

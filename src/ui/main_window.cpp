@@ -64,8 +64,9 @@ void SetTextColour(QWidget* widget, QColor colour) {
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
-  // A plain window has no default or cancel button; Enter and Escape do not press these.
-  button->setAutoDefault(false);
+  // Enter presses the button that has the focus, as Space does; a plain window
+  // has no default button that Enter would press from elsewhere.
+  button->setAutoDefault(true);
   button->setDefault(false);
   return button;
 }
@@ -230,6 +231,10 @@ void MainWindow::StartFolderRun() {
   }
   view_->EndRun();
   running_ = false;
+  if (close_after_run_) {
+    close_after_run_ = false;
+    close();
+  }
 }
 
 WindowOptions MainWindow::Options() const {
@@ -294,8 +299,12 @@ void MainWindow::Browse() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A close request during a run is dropped like any other input.
+  // Closed during a run (the title bar, Alt+F4, the window manager): the run
+  // stops after the file in hand and writes no report; the window closes once
+  // the run has returned.
   if (running_) {
+    view_->RequestStop();
+    close_after_run_ = true;
     event->ignore();
     return;
   }

@@ -54,7 +54,8 @@ class MainWindow : public QWidget {
   void Load();
 
   // Start and Enter in the folder box: one folder run with the box's text as
-  // typed and whether the copy option is ticked. Does nothing while a run is in progress.
+  // typed and whether the copy option is ticked. Does nothing while a run is
+  // in progress. Other input during the run is dropped; a close stops it.
   void StartFolderRun();
 
   WindowOptions Options() const;
@@ -148,6 +149,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<WindowRunView> view_;
   FolderChooser choose_folder_ = ChooseFolderWithDialog;
   bool running_ = false;
+  bool close_after_run_ = false;  // the window was closed during the run
 };
 
 // The restored window's client area, in twips, at the least: the right box ends

@@ -31,6 +31,7 @@
 #include "run/folder_run.h"
 #include "ui/readable_colour.h"
 #include "ui/test_boxes.h"
+#include "ui/test_window_manager.h"
 
 namespace colvane {
 namespace {
@@ -79,6 +80,26 @@ struct Window {
   WatchedFiles files;
   MainWindow window{state, files};
 };
+
+// The run stops at StopRequested once its outcomes include Stopped.
+template <typename Outcome>
+constexpr bool KnowsStopped() {
+  return requires { Outcome::Stopped; };
+}
+constexpr bool kRunStops = KnowsStopped<RunOutcome>();
+enum class OutcomesWithStop { Completed, Stopped };
+enum class OutcomesWithoutStop { Completed };
+static_assert(KnowsStopped<OutcomesWithStop>() && !KnowsStopped<OutcomesWithoutStop>());
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString ShownText(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
@@ -351,7 +372,6 @@ class MainWindowTest : public QObject {
     for (QPushButton* button :
          {w.window.start_button(), w.window.close_button(), w.window.browse_button()}) {
       QVERIFY(!button->isDefault());
-      QVERIFY(!button->autoDefault());
     }
     // Only the copy option starts ticked; the options follow the check boxes.
     WindowOptions options = w.window.Options();
@@ -381,17 +401,24 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // A click on Start, Enter in the folder box, and Enter or Space on a
+  // focused Start: the same run, with the busy pointer while it goes.
   void startAndEnterRunTheSameRun_data() {
-    QTest::addColumn<bool>("by_enter");
+    QTest::addColumn<int>("key");  // on the focused control; 0: a click on Start
+    QTest::addColumn<bool>("on_start");
     QTest::addColumn<bool>("copy_option");
-    QTest::newRow("Start, option on") << false << true;
-    QTest::newRow("Enter, option on") << true << true;
-    QTest::newRow("Start, option off") << false << false;
-    QTest::newRow("Enter, option off") << true << false;
+    QTest::newRow("Start, option on") << 0 << true << true;
+    QTest::newRow("Enter, option on") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Start, option off") << 0 << true << false;
+    QTest::newRow("Enter, option off") << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Enter on Start") << int(Qt::Key_Return) << true << true;
+    QTest::newRow("keypad Enter on Start") << int(Qt::Key_Enter) << true << true;
+    QTest::newRow("Space on Start") << int(Qt::Key_Space) << true << true;
   }
 
   void startAndEnterRunTheSameRun() {
-    QFETCH(bool, by_enter);
+    QFETCH(int, key);
+    QFETCH(bool, on_start);
     QFETCH(bool, copy_option);
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
@@ -402,13 +429,23 @@ class MainWindowTest : public QObject {
     const QString typed = QStringLiteral("  ") + folder + QStringLiteral(" ");
     w.window.folder_edit()->setText(typed);
     w.window.copy_failed_check()->setChecked(copy_option);
+    std::vector<bool> busy;  // as each file is read
+    w.files.on_read = [&busy](const Path&) {
+      busy.push_back(QApplication::overrideCursor() &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    };
     BoxAnswerer answerer;
-    if (by_enter) {
-      QTest::keyClick(w.window.folder_edit(), Qt::Key_Return);
-    } else {
+    if (key == 0) {
       QTest::mouseClick(w.window.start_button(), Qt::LeftButton);
+    } else {
+      QWidget* focused = on_start ? static_cast<QWidget*>(w.window.start_button())
+                                  : static_cast<QWidget*>(w.window.folder_edit());
+      focused->setFocus();
+      QTest::keyClick(focused, Qt::Key(key));
     }
     QVERIFY(w.files.reads == PathsIn(folder, 3));
+    QCOMPARE(busy, (std::vector<bool>{true, true, true}));
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(w.state.CopyFailed, copy_option);
     QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("3"));
     QCOMPARE(w.window.seconds_label()->text(), QStringLiteral("0"));
@@ -420,6 +457,40 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.window.folder_edit()->text(), typed);
     QCOMPARE(w.window.copy_failed_check()->isChecked(), copy_option);
     QVERIFY(!w.window.RunInProgress());
+  }
+
+  // Enter and Space press the focused Close and "..." buttons as a click does.
+  void keysPressTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)}) {
+      for (const char* button : {"close_button", "browse_button"}) {
+        QTest::addRow("%s on %s", QTest::toString(QKeySequence(key)), button)
+            << key << QString::fromLatin1(button);
+      }
+    }
+  }
+
+  void keysPressTheFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    Window w;
+    w.window.Load();
+    w.window.activateWindow();  // X servers without a window manager do not activate it
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    int choices = 0;
+    w.window.SetFolderChooser([&choices](QWidget&, const QString&) {
+      ++choices;
+      return QString();
+    });
+    auto* pressed = w.window.findChild<QPushButton*>(button);
+    QVERIFY(pressed);
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key(key));
+    const bool closes = button == QStringLiteral("close_button");
+    QCOMPARE(w.window.isVisible(), !closes);
+    QCOMPARE(choices, closes ? 0 : 1);
+    QVERIFY(w.files.reads.empty());
   }
 
   // The file count as each file is read, before that file is counted: a new run keeps
@@ -509,7 +580,6 @@ class MainWindowTest : public QObject {
       post_key(window.folder_edit(), Qt::Key_X, QStringLiteral("x"));
       post_click(window.copy_failed_check());
       post_click(window.close_button());
-      QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
       // Not input, but a Start that reaches the window from inside the run all the same.
       QMetaObject::invokeMethod(window.start_button(), "click", Qt::QueuedConnection);
     };
@@ -560,6 +630,57 @@ class MainWindowTest : public QObject {
     QVERIFY(w.files.reads == PathsIn(folder, 3));
     QCOMPARE(answerer.boxes().size(), size_t{1});
     QCOMPARE(w.window.folder_edit()->text(), folder);
+  }
+
+  // Closing the window during a run asks the run to stop before its next
+  // file; the window closes once the run has returned. A run that stops
+  // writes no report: the earlier ones stay byte for byte.
+  void closeDuringARunStopsIt_data() {
+    QTest::addColumn<bool>("by_window_manager");
+    QTest::newRow("close event") << false;
+    QTest::newRow("window manager's WM_DELETE_WINDOW") << true;
+  }
+
+  void closeDuringARunStopsIt() {
+    QFETCH(bool, by_window_manager);
+    if (by_window_manager && !CanAskToClose()) QSKIP("needs a real X server");
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    const QByteArray old_ex_cols = "d_old\r\n\tid\r\n\t\r\n\r\n";
+    const QByteArray old_processed = "old.srd\td_old\r\n\r\nTotal Files processed: 1\r\n";
+    QVERIFY(WriteFile(folder + "/ex_cols.txt", old_ex_cols));
+    QVERIFY(WriteFile(folder + "/FilesProcessed.txt", old_processed));
+    Window w;
+    w.window.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.window.folder_edit()->setText(folder);
+    std::vector<bool> stop_asked;  // as each file is read
+    w.files.on_read = [&](const Path& path) {
+      stop_asked.push_back(w.window.View().StopRequested());
+      if (path.filename() != "a.srd") return;
+      if (by_window_manager) {
+        // The message makes a round trip through the X server: the file in
+        // hand takes long enough for it to arrive.
+        AskToClose(w.window);
+        QVERIFY(QTest::qWaitFor([&] { return w.window.View().StopRequested(); }, 5000));
+      } else {
+        QCoreApplication::postEvent(w.window.windowHandle(), new QCloseEvent);
+      }
+    };
+    BoxAnswerer answerer;
+    w.window.start_button()->click();
+    QVERIFY(!w.window.RunInProgress());
+    QVERIFY(!w.window.isVisible());
+    QVERIFY(!stop_asked.empty() && !stop_asked.front());
+    if constexpr (kRunStops) {
+      QVERIFY(w.files.reads == PathsIn(folder, 1));
+      QVERIFY(answerer.boxes().empty());
+      QCOMPARE(ReadFile(folder + "/ex_cols.txt"), old_ex_cols);
+      QCOMPARE(ReadFile(folder + "/FilesProcessed.txt"), old_processed);
+    } else {
+      // A run that does not ask StopRequested yet goes on to its end; it was
+      // asked to stop from its second file on.
+      QCOMPARE(stop_asked, (std::vector<bool>{false, true, true}));
+    }
   }
 
   void warningsOfARunShowInTheWarningLine() {

@@ -79,6 +79,19 @@ struct Window {
   RunState state;
   WatchedFiles files;
   MainWindow window{state, files};
+
+  // Loads the window and waits until it is on screen.
+  bool Open() {
+    window.Load();
+    return QTest::qWaitForWindowExposed(&window);
+  }
+  // The same, and until it has the keyboard focus: X servers without a window
+  // manager do not activate it of themselves.
+  bool OpenActive() {
+    window.Load();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+  }
 };
 
 // The run stops at StopRequested once its outcomes include Stopped.
@@ -171,8 +184,7 @@ class MainWindowTest : public QObject {
   void captionAndPlaceAfterLoad() {
     Window w;
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Colvane"));
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Colvane v2.4"));
     QCOMPARE(w.state.VersionText, std::string("v2.4"));
     QVERIFY(w.window.isWindow());
@@ -249,8 +261,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, hue);
     QFETCH(bool, moves);
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     auto* control = w.window.findChild<QWidget*>(name);
     QVERIFY(control);
     QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
@@ -302,8 +313,7 @@ class MainWindowTest : public QObject {
       Window w;
       w.window.View().ShowFileCount(999999);
       w.window.View().ShowSeconds(999999);
-      w.window.Load();
-      QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+      QVERIFY(w.Open());
       QCOMPARE(w.window.normalGeometry().size(), w.window.ClientSize());
       // Run again at 200% scale by CTest: the scale has taken.
       if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
@@ -386,9 +396,7 @@ class MainWindowTest : public QObject {
 
   void tabOrderFromTheFolderBox() {
     Window w;
-    w.window.Load();
-    w.window.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.OpenActive());
     QCOMPARE(QApplication::focusWidget(), w.window.folder_edit());
     const std::vector<QWidget*> order = {w.window.subfolders_check(), w.window.libraries_check(),
                                          w.window.extraction_box(),   w.window.files_box(),
@@ -422,9 +430,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, copy_option);
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.window.Load();
-    w.window.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.OpenActive());
     // Blanks around the folder reach the run as typed; the run trims them.
     const QString typed = QStringLiteral("  ") + folder + QStringLiteral(" ");
     w.window.folder_edit()->setText(typed);
@@ -475,9 +481,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, key);
     QFETCH(QString, button);
     Window w;
-    w.window.Load();
-    w.window.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.OpenActive());
     int choices = 0;
     w.window.SetFolderChooser([&choices](QWidget&, const QString&) {
       ++choices;
@@ -498,8 +502,7 @@ class MainWindowTest : public QObject {
   void secondRunCountsFromOne() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     QStringList seen;
     w.files.on_read = [&](const Path&) { seen << w.window.file_count_label()->text(); };
     w.window.folder_edit()->setText(folder);
@@ -530,8 +533,7 @@ class MainWindowTest : public QObject {
     const QString folder = temp_->filePath(folder_name);
     if (make_folder) QVERIFY(QDir().mkpath(folder));
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     // What an earlier run left on screen.
     w.window.View().ShowFileCount(7);
     w.window.View().ShowSeconds(12);
@@ -552,9 +554,7 @@ class MainWindowTest : public QObject {
   void inputDuringARunIsDropped() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.window.Load();
-    w.window.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.OpenActive());
     w.window.folder_edit()->setText(folder);
     MainWindow& window = w.window;
     w.files.on_read = [&window](const Path& path) {
@@ -609,9 +609,7 @@ class MainWindowTest : public QObject {
     if (xdotool.isEmpty()) QSKIP("needs xdotool");
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.window.Load();
-    w.window.activateWindow();  // X servers without a window manager do not activate it
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.OpenActive());
     w.window.folder_edit()->setText(folder);
     w.window.folder_edit()->setFocus();
     const QPoint start =
@@ -650,8 +648,7 @@ class MainWindowTest : public QObject {
     QVERIFY(WriteFile(folder + "/ex_cols.txt", old_ex_cols));
     QVERIFY(WriteFile(folder + "/FilesProcessed.txt", old_processed));
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     w.window.folder_edit()->setText(folder);
     std::vector<bool> stop_asked;  // as each file is read
     w.files.on_read = [&](const Path& path) {
@@ -686,8 +683,7 @@ class MainWindowTest : public QObject {
   void warningsOfARunShowInTheWarningLine() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     w.files.unreadable = {"b.srd"};
     w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
@@ -749,8 +745,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, taken);
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 1);
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     w.window.folder_edit()->setText(QStringLiteral("typed"));
     QMimeData data;
     if (dropped == "folder") data.setUrls({QUrl::fromLocalFile(folder + "/")});
@@ -785,8 +780,7 @@ class MainWindowTest : public QObject {
   void closingEndsTheProgram() {
     QFETCH(bool, by_button);
     Window w;
-    w.window.Load();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(w.Open());
     QTimer::singleShot(0, &w.window, [&w, by_button] {
       if (by_button) {
         QTest::mouseClick(w.window.close_button(), Qt::LeftButton);

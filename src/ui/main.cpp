@@ -1,13 +1,33 @@
-// colvane: the window program. main owns the run state and the disk for the
-// whole life of the program; the window borrows them.
+// colvane: the window program. main reads the command line before Qt starts,
+// so that --help and --version need no display; it owns the run state and the
+// disk for the whole life of the program, and the window borrows them.
 #include <QApplication>
+#include <QLineEdit>
+#include <cstdio>
 
 #include "platform/disk_file_services.h"
 #include "run/run_state.h"
 #include "ui/main_window.h"
+#include "ui/window_arguments.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const colvane::WindowArguments arguments = colvane::ParseWindowArguments(argc, argv);
+  switch (arguments.action) {
+    case colvane::WindowArguments::Action::Answer:
+      std::fputs(arguments.text.c_str(), stdout);
+      return arguments.status;
+    case colvane::WindowArguments::Action::Refuse:
+      std::fputs(arguments.text.c_str(), stderr);
+      return arguments.status;
+    case colvane::WindowArguments::Action::OpenWindow:
+      break;
+  }
+
+  // Qt takes its own settings from the environment (QT_QPA_PLATFORM,
+  // QT_SCALE_FACTOR, ...); the command line has been read, and a folder named
+  // like one of Qt's options stays a folder.
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
   QApplication::setApplicationName(QStringLiteral("Colvane"));
   QApplication::setApplicationVersion(QStringLiteral(COLVANE_VERSION_TEXT));
   QApplication::setWindowIcon(colvane::ColvaneIcon());
@@ -17,6 +37,7 @@ int main(int argc, char** argv) {
   colvane::RunState state;
   colvane::DiskFileServices files;
   colvane::MainWindow window(state, files);
+  if (arguments.folder) window.folder_edit()->setText(QString::fromLocal8Bit(*arguments.folder));
   window.Load();
   // Closing the only window ends the program.
   return QApplication::exec();

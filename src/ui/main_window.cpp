@@ -221,8 +221,8 @@ void MainWindow::StartFolderRun() {
   {
     RunInputGuard guard(*this);
     try {
-      StartRun(state_, {files_, *view_}, folder_edit_->text().toLocal8Bit().toStdString(),
-               Options().copy_failed);
+      start_run_(state_, {files_, *view_}, folder_edit_->text().toLocal8Bit().toStdString(),
+                 Options().copy_failed);
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       view_->ShowError(std::string("The run stopped: ") + failure.what());

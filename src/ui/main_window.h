@@ -8,9 +8,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/file_services.h"
+#include "run/folder_run.h"
+#include "run/run_services.h"
 #include "run/run_state.h"
 #include "ui/window_run_view.h"
 
@@ -30,6 +33,11 @@ QIcon ColvaneIcon();
 // user cancels. Tests put their own chooser in place of the dialog.
 using FolderChooser = std::function<QString(QWidget& parent, const QString& start)>;
 QString ChooseFolderWithDialog(QWidget& parent, const QString& start);
+
+// The run that Start makes: StartRun. Benchmarks put their own in its place,
+// to stand between the run and the window's view.
+using RunStarter = std::function<RunOutcome(RunState& state, RunServices services,
+                                            const std::string& folder_text, bool copy_option)>;
 
 // The folder that a drag from a file manager carries, in the platform's
 // notation; empty when the drag holds anything else.
@@ -65,6 +73,7 @@ class MainWindow : public QWidget {
 
   WindowRunView& View() { return *view_; }
   void SetFolderChooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
+  void SetRunStarter(RunStarter starter) { start_run_ = std::move(starter); }
   bool RunInProgress() const { return running_; }
 
   QLabel* folder_label() const { return folder_label_; }
@@ -148,6 +157,7 @@ class MainWindow : public QWidget {
   FileServices& files_;
   std::unique_ptr<WindowRunView> view_;
   FolderChooser choose_folder_ = ChooseFolderWithDialog;
+  RunStarter start_run_ = StartRun;
   bool running_ = false;
   bool close_after_run_ = false;  // the window was closed during the run
 };

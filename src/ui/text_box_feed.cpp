@@ -1,19 +1,33 @@
-// The box's own line cap (maximumBlockCount) trims what a flush brings in;
-// the feed trims what it holds first, so that no flush brings in more than the cap.
+// A QPlainTextEdit pays some microseconds for every paragraph it takes in and
+// more for every paragraph it drops: far more than a run spends on a file.
+// So the box holds a few lines while a run goes, and afterwards the kept lines
+// in paragraphs of kLinesPerParagraph lines, broken by line separators, which
+// copy and read as line ends.
 #include "ui/text_box_feed.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QString>
+#include <QTextCursor>
 #include <algorithm>
+#include <cstring>
 
 namespace colvane {
 
-TextBoxFeed::TextBoxFeed(QPlainTextEdit& box, int max_lines) : box_(box), max_lines_(max_lines) {
+namespace {
+
+constexpr int kLinesPerParagraph = 50;
+
+}  // namespace
+
+TextBoxFeed::TextBoxFeed(QPlainTextEdit& box, int max_lines)
+    : box_(box), max_lines_(static_cast<std::size_t>(std::max(max_lines, 1))) {
   box_.setReadOnly(true);
   box_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  // An undo history of every append would grow without bound.
+  // An undo history of every change would grow without bound.
   box_.setUndoRedoEnabled(false);
-  box_.setMaximumBlockCount(max_lines_);
+  // The box never holds more paragraphs than lines are kept.
+  box_.setMaximumBlockCount(max_lines);
 }
 
 void TextBoxFeed::AddLine(std::string_view line) {
@@ -23,52 +37,97 @@ void TextBoxFeed::AddLine(std::string_view line) {
 
 void TextBoxFeed::AddLines(std::string_view text) {
   Add(text);
-  if (!text.empty() && text.back() != '\n' && text.back() != '\r') Add("\n");
+  if (line_open_) Add("\n");
+}
+
+void TextBoxFeed::StartLine(std::size_t at) {
+  starts_.push_back(at);
+  if (starts_.size() > max_lines_) {
+    starts_.pop_front();
+    kept_begin_ = starts_.front();
+  }
 }
 
 void TextBoxFeed::Add(std::string_view text) {
+  if (text.empty()) return;
+  latest_shown_ = false;
+  all_shown_ = false;
+  // The bytes of dropped lines go once they are half of the store.
+  if (kept_begin_ > kept_.size() / 2) {
+    kept_.erase(0, kept_begin_);
+    for (std::size_t& start : starts_) start -= kept_begin_;
+    kept_begin_ = 0;
+  }
   // The box would take a CR as a line break of its own: CR LF becomes LF, and
   // a CR alone LF.
+  std::size_t scan = kept_.size();
   for (;;) {
     const std::size_t cr = text.find('\r');
-    const std::string_view part = text.substr(0, cr);
-    pending_.append(part);
-    pending_lines_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
-    if (cr == std::string_view::npos) return;
-    text.remove_prefix(cr + 1);
-    if (text.empty() || text.front() != '\n') {
-      pending_ += '\n';
-      ++pending_lines_;
+    kept_.append(text.substr(0, cr));
+    if (cr == std::string_view::npos) break;
+    kept_ += '\n';
+    text.remove_prefix(cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1));
+  }
+  // Where each new line starts.
+  for (;;) {
+    if (!line_open_ && scan < kept_.size()) {
+      StartLine(scan);
+      line_open_ = true;
+    }
+    const void* end = std::memchr(kept_.data() + scan, '\n', kept_.size() - scan);
+    if (end == nullptr) return;
+    scan = static_cast<std::size_t>(static_cast<const char*>(end) - kept_.data()) + 1;
+    line_open_ = false;
+  }
+}
+
+std::string_view TextBoxFeed::LinesFrom(std::size_t first) const {
+  if (first >= starts_.size()) return {};
+  std::string_view lines(kept_);
+  lines.remove_prefix(starts_[first]);
+  return lines;
+}
+
+void TextBoxFeed::ShowLatest() {
+  if (latest_shown_) return;
+  latest_shown_ = true;
+  all_shown_ = false;
+  const int room = box_.viewport()->height() / std::max(1, box_.fontMetrics().lineSpacing()) + 1;
+  const std::size_t shown = std::min(starts_.size(), static_cast<std::size_t>(room));
+  std::string_view lines = LinesFrom(starts_.size() - shown);
+  if (!lines.empty() && lines.back() == '\n') lines.remove_suffix(1);
+  box_.setPlainText(QString::fromLocal8Bit(lines.data(), static_cast<qsizetype>(lines.size())));
+  box_.verticalScrollBar()->setValue(box_.verticalScrollBar()->maximum());
+}
+
+void TextBoxFeed::ShowAll() {
+  if (all_shown_) return;
+  all_shown_ = true;
+  latest_shown_ = true;
+  std::string_view lines = LinesFrom(0);
+  if (!lines.empty() && lines.back() == '\n') lines.remove_suffix(1);
+  QString text = QString::fromLocal8Bit(lines.data(), static_cast<qsizetype>(lines.size()));
+  int in_paragraph = 0;
+  for (QChar& c : text) {
+    if (c != QLatin1Char('\n')) continue;
+    if (++in_paragraph < kLinesPerParagraph) {
+      c = QChar::LineSeparator;
+    } else {
+      in_paragraph = 0;
     }
   }
-}
-
-void TextBoxFeed::DropSurplusLines() {
-  if (pending_lines_ <= static_cast<std::size_t>(max_lines_)) return;
-  // The start of the last max_lines_ lines: just past the LF that ends the line before them.
-  std::size_t kept = 0;
-  std::size_t at = pending_.size() - 1;  // the LF of the last line
-  while (kept < static_cast<std::size_t>(max_lines_)) {
-    at = pending_.rfind('\n', at - 1);
-    ++kept;
-  }
-  pending_.erase(0, at + 1);
-  pending_lines_ = kept;
-}
-
-void TextBoxFeed::Flush() {
-  if (pending_.empty()) return;
-  DropSurplusLines();
-  // appendPlainText starts a line of its own: the last line end is left out.
-  box_.appendPlainText(
-      QString::fromLocal8Bit(pending_.data(), static_cast<qsizetype>(pending_.size() - 1)));
-  pending_.clear();
-  pending_lines_ = 0;
+  box_.setPlainText(text);
+  box_.moveCursor(QTextCursor::End);
+  box_.verticalScrollBar()->setValue(box_.verticalScrollBar()->maximum());
 }
 
 void TextBoxFeed::Clear() {
-  pending_.clear();
-  pending_lines_ = 0;
+  kept_.clear();
+  kept_begin_ = 0;
+  starts_.clear();
+  line_open_ = false;
+  latest_shown_ = true;
+  all_shown_ = true;
   box_.clear();
 }
 

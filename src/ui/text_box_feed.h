@@ -1,8 +1,11 @@
-// TextBoxFeed: the lines bound for one of the window's read-only boxes, kept
-// until the next repaint and appended then in one piece; the box keeps the last lines only.
+// TextBoxFeed: the lines bound for one of the window's read-only boxes. It
+// keeps the last lines in a store of its own; while a run goes, each repaint
+// shows the latest of them in the box, and once the run is over the box takes
+// all that were kept, so that they can be read, selected and copied.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -16,26 +19,39 @@ inline constexpr int kMaxBoxLines = 100000;
 class TextBoxFeed {
  public:
   // Makes `box` read-only (its text stays selectable) and bounds it to `max_lines`.
-  TextBoxFeed(QPlainTextEdit& box, int max_lines = kMaxBoxLines);
+  explicit TextBoxFeed(QPlainTextEdit& box, int max_lines = kMaxBoxLines);
 
   // One line, without its line end; line breaks inside it start further lines.
   void AddLine(std::string_view line);
   // Lines, each ended by LF or CR LF; a last line without its end is ended here.
   void AddLines(std::string_view text);
-  // Appends what was added since the last flush to the box, at once.
-  void Flush();
-  // Empties the box, and drops what was not flushed yet.
+  // Shows the latest lines, as many as the box has room for, the last at its
+  // bottom; it costs the same however many lines are kept.
+  void ShowLatest();
+  // Shows every kept line, the view at the last one.
+  void ShowAll();
+  // Empties the box and the store.
   void Clear();
+
+  std::size_t LineCount() const { return starts_.size(); }
 
  private:
   void Add(std::string_view text);
-  void DropSurplusLines();
+  // Keeps a line that starts at `at` in kept_, and drops the earliest beyond the cap.
+  void StartLine(std::size_t at);
+  // The kept lines from line `first` on, each ended by LF.
+  std::string_view LinesFrom(std::size_t first) const;
 
   QPlainTextEdit& box_;
-  int max_lines_;
-  // The lines not in the box yet, in the system's 8-bit encoding, each ended by LF.
-  std::string pending_;
-  std::size_t pending_lines_ = 0;
+  std::size_t max_lines_;
+  // The kept lines, each ended by LF: from kept_begin_ on; the bytes before
+  // it belong to lines already dropped and go when they make up half of it.
+  std::string kept_;
+  std::size_t kept_begin_ = 0;
+  std::deque<std::size_t> starts_;  // where each kept line starts in kept_
+  bool line_open_ = false;          // the last line has no LF yet
+  bool latest_shown_ = true;        // the box shows the latest lines
+  bool all_shown_ = true;           // the box shows every kept line
 };
 
 }  // namespace colvane

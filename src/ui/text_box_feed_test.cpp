@@ -1,15 +1,33 @@
-// Tests of TextBoxFeed: line ends as the box shows them, one append per flush,
-// the cap on the lines kept, and a box that the user can read but not edit.
+// Tests of TextBoxFeed: line ends as the box shows them, the latest lines in
+// sight while a run goes, every kept line afterwards, the cap on the lines
+// kept, and a box that the user can read and copy but not edit.
 #include "ui/text_box_feed.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <string>
-#include <vector>
 
 namespace colvane {
+
+namespace {
+
+// `count` lines f0.srd ... f<count - 1>.srd, joined by LF.
+QString NumberedLines(int count) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << QStringLiteral("f%1.srd: 1 column listed").arg(i);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void AddNumberedLines(TextBoxFeed& feed, int count) {
+  for (int i = 0; i < count; ++i) feed.AddLine("f" + std::to_string(i) + ".srd: 1 column listed");
+}
+
+}  // namespace
 
 class TextBoxFeedTest : public QObject {
   Q_OBJECT
@@ -40,81 +58,104 @@ class TextBoxFeedTest : public QObject {
     TextBoxFeed feed(box);
     for (const QString& line : lines) feed.AddLine(line.toStdString());
     if (!block.isNull()) feed.AddLines(block.toStdString());
-    QVERIFY(box.toPlainText().isEmpty());  // nothing reaches the box before a flush
-    feed.Flush();
+    QVERIFY(box.toPlainText().isEmpty());  // nothing reaches the box before it is shown
+    feed.ShowLatest();
+    QCOMPARE(box.toPlainText(), shown);
+    feed.ShowAll();
     QCOMPARE(box.toPlainText(), shown);
   }
 
-  // Many lines make one change of the box's text; the next flush goes on below.
-  void oneAppendPerFlush() {
+  // While a run goes the box holds what it has room for, the last line at its
+  // bottom; afterwards every line, in a few paragraphs, the view at the end.
+  void latestLinesThenAll() {
     QPlainTextEdit box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
     TextBoxFeed feed(box);
-    int changes = 0;
-    connect(box.document(), &QTextDocument::contentsChange, [&](int, int, int) { ++changes; });
-    for (int i = 0; i < 500; ++i) feed.AddLine("f" + std::to_string(i) + ".srd: 1 column listed");
-    feed.Flush();
-    QCOMPARE(changes, 1);
-    QCOMPARE(box.blockCount(), 500);
-    feed.Flush();  // nothing new: no change
-    QCOMPARE(changes, 1);
+    AddNumberedLines(feed, 500);
+    feed.ShowLatest();
+    const int room = box.viewport()->height() / box.fontMetrics().lineSpacing() + 1;
+    QCOMPARE(box.blockCount(), room);
+    QVERIFY(NumberedLines(500).endsWith(box.toPlainText()));
+    QCOMPARE(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+
+    feed.ShowAll();
+    QCOMPARE(box.toPlainText(), NumberedLines(500));
+    QVERIFY2(box.blockCount() <= 500 / 10, qPrintable(QString::number(box.blockCount())));
+    // The cursor at the end of the last line, and that line in sight.
+    QCOMPARE(box.textCursor().position(), box.document()->characterCount() - 1);
+    const QRect last_line = box.cursorRect();
+    QVERIFY(last_line.top() >= 0 && last_line.bottom() <= box.viewport()->height());
+    QCOMPARE(feed.LineCount(), size_t{500});
+
+    // More lines after all were shown: the latest again, then all.
     feed.AddLines("d_last\r\n\tid\r\n\t\r\n");
-    feed.Flush();
-    QCOMPARE(changes, 2);
-    QCOMPARE(box.blockCount(), 503);
+    feed.ShowLatest();
     QVERIFY(
         box.toPlainText().endsWith(QStringLiteral("f499.srd: 1 column listed\nd_last\n\tid\n\t")));
+    feed.ShowAll();
+    QCOMPARE(box.toPlainText(), NumberedLines(500) + QStringLiteral("\nd_last\n\tid\n\t"));
   }
 
-  // The box keeps the last lines, whether they come in one flush or in many.
+  // The store keeps the last lines, however many come, and the box never shows more.
   void keepsTheLastLines() {
     QPlainTextEdit box;
     TextBoxFeed feed(box, 3);
-    int added = 0;
-    connect(box.document(), &QTextDocument::contentsChange,
-            [&](int, int, int chars_added) { added += chars_added; });
     for (const char* line : {"l1", "l2", "l3", "l4", "l5"}) feed.AddLine(line);
-    feed.Flush();
+    feed.ShowAll();
     QCOMPARE(box.toPlainText(), QStringLiteral("l3\nl4\nl5"));
-    QCOMPARE(added, 8);  // the lines beyond the cap never went in
     feed.AddLine("l6");
-    feed.Flush();
     feed.AddLines("l7\r\nl8\r\n");
-    feed.Flush();
+    QCOMPARE(feed.LineCount(), size_t{3});
+    feed.ShowAll();
     QCOMPARE(box.toPlainText(), QStringLiteral("l6\nl7\nl8"));
     QCOMPARE(box.document()->maximumBlockCount(), 3);
+
+    // Many more lines than the cap: the store drops the early ones as it goes.
+    TextBoxFeed large(box, 1000);
+    AddNumberedLines(large, 50000);
+    QCOMPARE(large.LineCount(), size_t{1000});
+    large.ShowAll();
+    QCOMPARE(box.toPlainText(), NumberedLines(50000).section(QLatin1Char('\n'), 49000));
   }
 
-  void clearDropsBoxAndPending() {
+  void clearEmptiesBoxAndStore() {
     QPlainTextEdit box;
     TextBoxFeed feed(box);
     feed.AddLine("old");
-    feed.Flush();
-    feed.AddLine("not flushed");
+    feed.ShowAll();
+    feed.AddLine("not shown");
     feed.Clear();
-    feed.Flush();
+    QVERIFY(box.toPlainText().isEmpty());
+    QCOMPARE(feed.LineCount(), size_t{0});
+    feed.ShowAll();
     QVERIFY(box.toPlainText().isEmpty());
     feed.AddLine("new");
-    feed.Flush();
+    feed.ShowAll();
     QCOMPARE(box.toPlainText(), QStringLiteral("new"));
   }
 
-  // Read-only, yet the text can be selected with mouse and keys and copied;
-  // no undo history grows with the appends.
+  // Read-only, yet the text can be selected with mouse and keys and copied,
+  // line by line as it was added; no undo history grows with the changes.
   void readableNotEditable() {
     QPlainTextEdit box;
     TextBoxFeed feed(box);
-    feed.AddLine("a.srd: 2 columns listed");
-    feed.Flush();
+    AddNumberedLines(feed, 45);
+    feed.ShowAll();
     QVERIFY(box.isReadOnly());
     QVERIFY(!box.isUndoRedoEnabled());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_X);
+    QCOMPARE(box.toPlainText(), NumberedLines(45));
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_End, Qt::ShiftModifier);
-    QCOMPARE(box.toPlainText(), QStringLiteral("a.srd: 2 columns listed"));
-    QCOMPARE(box.textCursor().selectedText(), QStringLiteral("a.srd: 2 columns listed"));
+    QCOMPARE(box.textCursor().selectedText(), QStringLiteral("f0.srd: 1 column listed"));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), NumberedLines(45));
   }
 };
 

@@ -61,9 +61,9 @@ void WindowRunView::ReachFiles() {
   blocks_feed_.Clear();
 }
 
-void WindowRunView::FlushBoxes() {
-  files_feed_.Flush();
-  blocks_feed_.Flush();
+void WindowRunView::ShowLatestLines() {
+  files_feed_.ShowLatest();
+  blocks_feed_.ShowLatest();
 }
 
 void WindowRunView::RefreshView() {
@@ -78,7 +78,10 @@ void WindowRunView::RefreshView() {
 void WindowRunView::PaintNow(std::chrono::steady_clock::time_point now) {
   pending_ = false;
   last_paint_ = now;
-  FlushBoxes();
+  if (!last_lines_ || now - *last_lines_ >= kLinesInterval) {
+    last_lines_ = now;
+    ShowLatestLines();
+  }
   // The window system's own events (exposure, resizing, the window manager's
   // are-you-alive pings, a request to close) are handled, so the window is
   // redrawn and not taken for hung; user input stays out, and MainWindow
@@ -97,7 +100,7 @@ void WindowRunView::PaintPending() {
 
 void WindowRunView::ShowBox(const MessageBoxSpec& box) {
   // The box is the run's last word: the counters and lines it speaks of are shown first.
-  FlushBoxes();
+  ShowLatestLines();
   PaintPending();
   // The box waits for the user, not the run: the pointer over it is the ordinary one.
   const bool busy = busy_cursor_;
@@ -130,6 +133,7 @@ void WindowRunView::BeginRun() {
   first_warnings_.clear();
   last_warning_.clear();
   pending_ = false;
+  last_lines_.reset();
   files_reached_ = false;
   stop_requested_ = false;
   UpdateWarningLine();
@@ -137,7 +141,8 @@ void WindowRunView::BeginRun() {
 }
 
 void WindowRunView::EndRun() {
-  FlushBoxes();
+  files_feed_.ShowAll();
+  blocks_feed_.ShowAll();
   SetBusyCursor(false);
 }
 

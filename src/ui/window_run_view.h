@@ -41,6 +41,10 @@ using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 // Repaints closer together than this are merged: no screen shows more, and a
 // run over many small files would otherwise spend its time painting.
 inline constexpr std::chrono::milliseconds kRepaintInterval{15};
+// The boxes take their latest lines with a paint this far apart at the least:
+// lines that pass faster cannot be read, and each new set of lines costs the
+// box a millisecond to lay out and paint.
+inline constexpr std::chrono::milliseconds kLinesInterval{100};
 
 // The controls of the window that a run writes to; they belong to the window.
 struct RunControls {
@@ -71,7 +75,7 @@ class WindowRunView : public RunView {
   // window is busy. The boxes keep the previous run's lines until the new run
   // reaches its first file.
   void BeginRun();
-  // The run has returned: what it left to show is shown, the pointer is as before.
+  // The run has returned: the boxes take every line they keep, the pointer is as before.
   void EndRun();
   // The run stops before its next file.
   void RequestStop() { stop_requested_ = true; }
@@ -82,8 +86,8 @@ class WindowRunView : public RunView {
  private:
   // The first thing a run shows of its files clears what the previous run left in the boxes.
   void ReachFiles();
-  // The lines since the last flush go into the boxes, in one append each.
-  void FlushBoxes();
+  // The boxes show their latest lines, at a cost that does not grow with the run.
+  void ShowLatestLines();
   void PaintNow(std::chrono::steady_clock::time_point now);
   void PaintPending();
   void ShowBox(const MessageBoxSpec& box);
@@ -98,6 +102,7 @@ class WindowRunView : public RunView {
   SteadyNow now_ = [] { return std::chrono::steady_clock::now(); };
   bool pending_ = false;  // a RefreshView was merged into a later paint
   std::optional<std::chrono::steady_clock::time_point> last_paint_;
+  std::optional<std::chrono::steady_clock::time_point> last_lines_;  // the boxes' last new lines
   bool files_reached_ = false;
   bool stop_requested_ = false;
   bool busy_cursor_ = false;

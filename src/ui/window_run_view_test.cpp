@@ -82,8 +82,8 @@ class WindowRunViewTest : public QObject {
   }
 
   // RefreshView paints at once unless the last paint is less than 15 ms old;
-  // the lines since the last paint go into the boxes with the paint; a merged
-  // paint is made up before any box opens.
+  // the boxes take their latest lines with a paint 100 ms after they last did;
+  // a merged paint, and the latest lines, are made up before any box opens.
   void repaintsAreMergedAndCaughtUpBeforeABox_data() {
     QTest::addColumn<bool>("error_box");
     QTest::newRow("completion box") << false;
@@ -108,12 +108,16 @@ class WindowRunViewTest : public QObject {
     struct Step {
       int at_ms;
       bool paints;
+      bool lines;  // the boxes take the latest lines with the paint
     };
     // Each step is one file: its count, its line and block, its seconds, then RefreshView.
-    const std::vector<Step> steps = {{0, true},   {5, false}, {14, false}, {15, true},
-                                     {16, false}, {40, true}, {41, false}, {42, false}};
+    const std::vector<Step> steps = {{0, true, true},    {5, false, false},  {14, false, false},
+                                     {15, true, false},  {16, false, false}, {40, true, false},
+                                     {41, false, false}, {100, true, true},  {101, false, false},
+                                     {115, true, false}, {116, false, false}};
     const auto start = now;
     int count = 0;
+    int count_in_boxes = 0;
     for (const Step& step : steps) {
       now = start + std::chrono::milliseconds(step.at_ms);
       ++count;
@@ -125,16 +129,15 @@ class WindowRunViewTest : public QObject {
       w.view.ShowSeconds(0);
       w.view.RefreshView();
       QCOMPARE(recorder.paints > paints_before, step.paints);
-      const QString line = QString::fromStdString(name + ".srd: 1 column listed");
-      QCOMPARE(w.files_box->document()->lastBlock().text() == line, step.paints);
-      if (step.paints) {
-        QCOMPARE(recorder.last_painted, QString::number(count));
-        QVERIFY(
-            w.extraction_box->toPlainText().endsWith(QString::fromStdString(name + "\n\tid\n\t")));
-      }
+      if (step.paints) QCOMPARE(recorder.last_painted, QString::number(count));
+      if (step.lines) count_in_boxes = count;
+      const std::string shown = "d_" + std::to_string(count_in_boxes);
+      QCOMPARE(w.files_box->document()->lastBlock().text(),
+               QString::fromStdString(shown + ".srd: 1 column listed"));
+      QVERIFY(
+          w.extraction_box->toPlainText().endsWith(QString::fromStdString(shown + "\n\tid\n\t")));
     }
-    QCOMPARE(recorder.last_painted, QStringLiteral("6"));
-    QCOMPARE(w.files_box->blockCount(), 6);
+    QCOMPARE(recorder.last_painted, QStringLiteral("10"));
 
     if (error_box) {
       w.view.ShowError("refused");
@@ -142,9 +145,13 @@ class WindowRunViewTest : public QObject {
       w.view.ShowInfo("done", "Complete");
     }
     QCOMPARE(boxes, 1);
-    QCOMPARE(painted_when_box_opened, QStringLiteral("8"));
-    QCOMPARE(w.files_box->blockCount(), 8);
-    QCOMPARE(w.extraction_box->blockCount(), 8 * 3);
+    QCOMPARE(painted_when_box_opened, QStringLiteral("11"));
+    QCOMPARE(w.files_box->document()->lastBlock().text(),
+             QStringLiteral("d_11.srd: 1 column listed"));
+    // Once the run is over, each box holds every line.
+    w.view.EndRun();
+    QCOMPARE(w.files_box->toPlainText().count(QLatin1Char('\n')), 11 - 1);
+    QCOMPARE(w.extraction_box->toPlainText().count(QLatin1Char('\n')), 11 * 3 - 1);
   }
 
   // A run as the left box lists it: each file with its outcome and each warning

@@ -1,10 +1,11 @@
 // A QPlainTextEdit pays some microseconds for every paragraph it takes in and
 // more for every paragraph it drops: far more than a run spends on a file.
-// So the box holds a few lines while a run goes, and afterwards the kept lines
-// in paragraphs of kLinesPerParagraph lines, broken by line separators, which
-// copy and read as line ends.
+// So the box holds a few lines while a run goes, and the kept lines once they
+// are read, in paragraphs of kLinesPerParagraph lines broken by line
+// separators, which select and copy as line ends.
 #include "ui/text_box_feed.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QString>
@@ -28,6 +29,33 @@ TextBoxFeed::TextBoxFeed(QPlainTextEdit& box, int max_lines)
   box_.setUndoRedoEnabled(false);
   // The box never holds more paragraphs than lines are kept.
   box_.setMaximumBlockCount(max_lines);
+  for (QObject* part : {static_cast<QObject*>(&box_), static_cast<QObject*>(box_.viewport()),
+                        static_cast<QObject*>(box_.verticalScrollBar())}) {
+    part->installEventFilter(this);
+  }
+}
+
+bool TextBoxFeed::eventFilter(QObject* watched, QEvent* event) {
+  if (all_when_read_) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+        // Before the box or its scroll bar acts on the event.
+        ShowAll();
+        break;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TextBoxFeed::ShowAllWhenRead() {
+  ShowLatest();
+  all_when_read_ = !all_shown_;
 }
 
 void TextBoxFeed::AddLine(std::string_view line) {
@@ -101,6 +129,7 @@ void TextBoxFeed::ShowLatest() {
 }
 
 void TextBoxFeed::ShowAll() {
+  all_when_read_ = false;
   if (all_shown_) return;
   all_shown_ = true;
   latest_shown_ = true;
@@ -128,6 +157,7 @@ void TextBoxFeed::Clear() {
   line_open_ = false;
   latest_shown_ = true;
   all_shown_ = true;
+  all_when_read_ = false;
   box_.clear();
 }
 

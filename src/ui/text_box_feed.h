@@ -1,9 +1,10 @@
 // TextBoxFeed: the lines bound for one of the window's read-only boxes. It
 // keeps the last lines in a store of its own; while a run goes, each repaint
-// shows the latest of them in the box, and once the run is over the box takes
-// all that were kept, so that they can be read, selected and copied.
+// shows the latest of them in the box, and once the user turns to the box
+// after the run, it takes all that were kept, to be read, selected and copied.
 #pragma once
 
+#include <QObject>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -16,7 +17,7 @@ namespace colvane {
 // The most lines a box keeps: a run over more files drops its earliest lines.
 inline constexpr int kMaxBoxLines = 100000;
 
-class TextBoxFeed {
+class TextBoxFeed : public QObject {
  public:
   // Makes `box` read-only (its text stays selectable) and bounds it to `max_lines`.
   explicit TextBoxFeed(QPlainTextEdit& box, int max_lines = kMaxBoxLines);
@@ -30,10 +31,17 @@ class TextBoxFeed {
   void ShowLatest();
   // Shows every kept line, the view at the last one.
   void ShowAll();
+  // Shows the latest lines now, and every kept line as soon as the user turns
+  // to the box: focuses it, clicks or turns the wheel in it, or takes its
+  // scroll bar. Until then the box costs nothing more, however many lines it keeps.
+  void ShowAllWhenRead();
   // Empties the box and the store.
   void Clear();
 
   std::size_t LineCount() const { return starts_.size(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Add(std::string_view text);
@@ -52,6 +60,7 @@ class TextBoxFeed {
   bool line_open_ = false;          // the last line has no LF yet
   bool latest_shown_ = true;        // the box shows the latest lines
   bool all_shown_ = true;           // the box shows every kept line
+  bool all_when_read_ = false;      // ShowAll once the user turns to the box
 };
 
 }  // namespace colvane

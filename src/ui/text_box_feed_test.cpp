@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <string>
 
 namespace colvane {
@@ -21,6 +22,13 @@ QString NumberedLines(int count) {
   QStringList lines;
   for (int i = 0; i < count; ++i) lines << QStringLiteral("f%1.srd: 1 column listed").arg(i);
   return lines.join(QLatin1Char('\n'));
+}
+
+// A box of a few lines' height, on screen.
+bool ShowOnScreen(QPlainTextEdit& box) {
+  box.resize(300, 200);
+  box.show();
+  return QTest::qWaitForWindowExposed(&box);
 }
 
 void AddNumberedLines(TextBoxFeed& feed, int count) {
@@ -69,9 +77,7 @@ class TextBoxFeedTest : public QObject {
   // bottom; afterwards every line, in a few paragraphs, the view at the end.
   void latestLinesThenAll() {
     QPlainTextEdit box;
-    box.resize(300, 200);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(ShowOnScreen(box));
     TextBoxFeed feed(box);
     AddNumberedLines(feed, 500);
     feed.ShowLatest();
@@ -96,6 +102,44 @@ class TextBoxFeedTest : public QObject {
         box.toPlainText().endsWith(QStringLiteral("f499.srd: 1 column listed\nd_last\n\tid\n\t")));
     feed.ShowAll();
     QCOMPARE(box.toPlainText(), NumberedLines(500) + QStringLiteral("\nd_last\n\tid\n\t"));
+  }
+
+  // After a run the box shows the latest lines until the user turns to it,
+  // and then every line.
+  void allLinesOnceRead_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"focus", "click", "wheel", "scroll bar"}) QTest::newRow(how) << how;
+  }
+
+  void allLinesOnceRead() {
+    QFETCH(QString, how);
+    QPlainTextEdit box;
+    QVERIFY(ShowOnScreen(box));
+    TextBoxFeed feed(box);
+    AddNumberedLines(feed, 300);
+    feed.ShowAllWhenRead();
+    QVERIFY(box.toPlainText() != NumberedLines(300));
+    QVERIFY(NumberedLines(300).endsWith(box.toPlainText()));
+    const QPoint middle = box.viewport()->rect().center();
+    if (how == "focus") {
+      QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+      QApplication::sendEvent(&box, &focus);
+    } else if (how == "click") {
+      QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+    } else if (how == "wheel") {
+      QWheelEvent wheel(middle, box.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(box.viewport(), &wheel);
+    } else {
+      QScrollBar* bar = box.verticalScrollBar();
+      QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 2));
+      QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 2));
+    }
+    QCOMPARE(box.toPlainText(), NumberedLines(300));
+    // The wheel and the scroll bar then move the view up from the last line.
+    if (how == "wheel" || how == "scroll bar") {
+      QVERIFY(box.verticalScrollBar()->value() < box.verticalScrollBar()->maximum());
+    }
   }
 
   // The store keeps the last lines, however many come, and the box never shows more.
@@ -145,8 +189,7 @@ class TextBoxFeedTest : public QObject {
     feed.ShowAll();
     QVERIFY(box.isReadOnly());
     QVERIFY(!box.isUndoRedoEnabled());
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(ShowOnScreen(box));
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_X);
     QCOMPARE(box.toPlainText(), NumberedLines(45));

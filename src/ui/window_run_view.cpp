@@ -141,8 +141,8 @@ void WindowRunView::BeginRun() {
 }
 
 void WindowRunView::EndRun() {
-  files_feed_.ShowAll();
-  blocks_feed_.ShowAll();
+  files_feed_.ShowAllWhenRead();
+  blocks_feed_.ShowAllWhenRead();
   SetBusyCursor(false);
 }
 

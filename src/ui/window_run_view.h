@@ -44,7 +44,7 @@ inline constexpr std::chrono::milliseconds kRepaintInterval{15};
 // The boxes take their latest lines with a paint this far apart at the least:
 // lines that pass faster cannot be read, and each new set of lines costs the
 // box a millisecond to lay out and paint.
-inline constexpr std::chrono::milliseconds kLinesInterval{100};
+inline constexpr std::chrono::milliseconds kLinesInterval{200};
 
 // The controls of the window that a run writes to; they belong to the window.
 struct RunControls {
@@ -75,7 +75,8 @@ class WindowRunView : public RunView {
   // window is busy. The boxes keep the previous run's lines until the new run
   // reaches its first file.
   void BeginRun();
-  // The run has returned: the boxes take every line they keep, the pointer is as before.
+  // The run has returned: the boxes show their latest lines, and every line
+  // they keep once the user turns to them; the pointer is as before.
   void EndRun();
   // The run stops before its next file.
   void RequestStop() { stop_requested_ = true; }

@@ -38,6 +38,9 @@ class PaintRecorder : public QObject {
   QLabel& label_;
 };
 
+// A click in the box, as a user who turns to it to read.
+void TurnTo(QPlainTextEdit& box) { QTest::mouseClick(box.viewport(), Qt::LeftButton); }
+
 struct ViewWindow {
   QWidget window;
   QLabel* file_count = new QLabel(QStringLiteral("0"), &window);
@@ -82,7 +85,7 @@ class WindowRunViewTest : public QObject {
   }
 
   // RefreshView paints at once unless the last paint is less than 15 ms old;
-  // the boxes take their latest lines with a paint 100 ms after they last did;
+  // the boxes take their latest lines with a paint kLinesInterval after they last did;
   // a merged paint, and the latest lines, are made up before any box opens.
   void repaintsAreMergedAndCaughtUpBeforeABox_data() {
     QTest::addColumn<bool>("error_box");
@@ -111,10 +114,18 @@ class WindowRunViewTest : public QObject {
       bool lines;  // the boxes take the latest lines with the paint
     };
     // Each step is one file: its count, its line and block, its seconds, then RefreshView.
-    const std::vector<Step> steps = {{0, true, true},    {5, false, false},  {14, false, false},
-                                     {15, true, false},  {16, false, false}, {40, true, false},
-                                     {41, false, false}, {100, true, true},  {101, false, false},
-                                     {115, true, false}, {116, false, false}};
+    const int lines_ms = static_cast<int>(kLinesInterval.count());
+    const std::vector<Step> steps = {{0, true, true},
+                                     {5, false, false},
+                                     {14, false, false},
+                                     {15, true, false},
+                                     {16, false, false},
+                                     {40, true, false},
+                                     {lines_ms - 1, true, false},
+                                     {lines_ms, false, false},
+                                     {lines_ms + 14, true, true},
+                                     {lines_ms + 15, false, false},
+                                     {lines_ms + 28, false, false}};
     const auto start = now;
     int count = 0;
     int count_in_boxes = 0;
@@ -137,7 +148,7 @@ class WindowRunViewTest : public QObject {
       QVERIFY(
           w.extraction_box->toPlainText().endsWith(QString::fromStdString(shown + "\n\tid\n\t")));
     }
-    QCOMPARE(recorder.last_painted, QStringLiteral("10"));
+    QCOMPARE(recorder.last_painted, QStringLiteral("9"));
 
     if (error_box) {
       w.view.ShowError("refused");
@@ -148,8 +159,10 @@ class WindowRunViewTest : public QObject {
     QCOMPARE(painted_when_box_opened, QStringLiteral("11"));
     QCOMPARE(w.files_box->document()->lastBlock().text(),
              QStringLiteral("d_11.srd: 1 column listed"));
-    // Once the run is over, each box holds every line.
+    // Once the run is over, each box holds every line when the user turns to it.
     w.view.EndRun();
+    TurnTo(*w.files_box);
+    TurnTo(*w.extraction_box);
     QCOMPARE(w.files_box->toPlainText().count(QLatin1Char('\n')), 11 - 1);
     QCOMPARE(w.extraction_box->toPlainText().count(QLatin1Char('\n')), 11 * 3 - 1);
   }
@@ -176,6 +189,8 @@ class WindowRunViewTest : public QObject {
     w.view.ShowFileLine("d_z.srd: could not be read: Permission denied");
     w.view.ShowInfo("Extraction process complete.", "Complete");
     w.view.EndRun();
+    TurnTo(*w.files_box);
+    TurnTo(*w.extraction_box);
     const QString files = QStringLiteral(
         "d_emp.srd: 5 columns listed\n"
         "d_x.srd: failed: no table block, copied to Error_files\n%1\n"
@@ -196,6 +211,7 @@ class WindowRunViewTest : public QObject {
     QVERIFY(w.extraction_box->toPlainText().isEmpty());
     w.view.ShowFileLine("d_new.srd: 1 column listed");
     w.view.EndRun();
+    TurnTo(*w.files_box);
     QCOMPARE(w.files_box->toPlainText(), QStringLiteral("d_new.srd: 1 column listed"));
   }
 

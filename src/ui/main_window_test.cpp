@@ -471,7 +471,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("button");
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)}) {
       for (const char* button : {"close_button", "browse_button"}) {
-        QTest::addRow("%s on %s", QTest::toString(QKeySequence(key)), button)
+        QTest::addRow("%s on %s", qPrintable(QKeySequence(key).toString()), button)
             << key << QString::fromLatin1(button);
       }
     }

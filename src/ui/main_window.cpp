@@ -71,7 +71,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
   return button;
 }
 
-// The column lines of the blocks start with a TAB: four spaces' indent, not the default's ten.
+// The column lines of the blocks start with a TAB: four spaces' indent, not
+// the default's 80 pixels.
 void SetTabStops(QPlainTextEdit* box) {
   box->setTabStopDistance(4 * box->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 }

@@ -298,23 +298,34 @@ class MainWindowTest : public QObject {
   // and the restored client area holds them all; the counters hold large numbers.
   void textFitsAndNothingOverlaps_data() {
     QTest::addColumn<double>("font_scale");
-    QTest::newRow("100%") << 1.0;
-    QTest::newRow("font 150%") << 1.5;
-    QTest::newRow("font 200%") << 2.0;
+    QTest::addColumn<bool>("while_open");  // the font changes under the open window
+    QTest::newRow("100%") << 1.0 << false;
+    QTest::newRow("font 150%") << 1.5 << false;
+    QTest::newRow("font 200%") << 2.0 << false;
+    QTest::newRow("font 200%, set while open") << 2.0 << true;
   }
 
   void textFitsAndNothingOverlaps() {
     QFETCH(double, font_scale);
+    QFETCH(bool, while_open);
     const QFont before = QApplication::font();
     QFont font = before;
     font.setPointSizeF(before.pointSizeF() * font_scale);
-    QApplication::setFont(font);
+    if (!while_open) QApplication::setFont(font);
     {
       Window w;
       w.window.View().ShowFileCount(999999);
       w.window.View().ShowSeconds(999999);
       QVERIFY(w.Open());
-      QCOMPARE(w.window.normalGeometry().size(), w.window.ClientSize());
+      if (while_open) {
+        w.window.showNormal();
+        QApplication::setFont(font);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(w.window.width() >= w.window.ClientSize().width());
+        QVERIFY(w.window.height() >= w.window.ClientSize().height());
+      } else {
+        QCOMPARE(w.window.normalGeometry().size(), w.window.ClientSize());
+      }
       // Run again at 200% scale by CTest: the scale has taken.
       if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         QCOMPARE(w.window.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());

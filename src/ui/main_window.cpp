@@ -1,7 +1,5 @@
-// The controls stand at fixed places given in twips, without layouts, so that
-// they keep their places and sizes whatever the window's size; only a text
-// that does not fit in the user's font makes its control, and the neighbours
-// it would cover, give way.
+// The controls stand at fixed places given in twips, without layouts; a text too
+// wide for the user's font makes its control, and the neighbours it would cover, give way.
 #include "ui/main_window.h"
 
 #include <QCheckBox>

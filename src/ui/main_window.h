@@ -1,7 +1,5 @@
-// MainWindow: Colvane's only window. The user names a folder, keeps or clears the
-// copy option and presses Start (or Enter in the folder box); the run holds
-// the window's thread, and the window shows the counters, the files and the
-// column blocks as the run goes.
+// MainWindow: Colvane's only window. The user names a folder and presses Start;
+// the run holds the window's thread, and the window shows what it finds as it goes.
 #pragma once
 
 #include <QIcon>

@@ -1,8 +1,5 @@
-// A QPlainTextEdit pays some microseconds for every paragraph it takes in and
-// more for every paragraph it drops: far more than a run spends on a file.
-// So the box holds a few lines while a run goes, and the kept lines once they
-// are read, in paragraphs of kLinesPerParagraph lines broken by line
-// separators, which select and copy as line ends.
+// A QPlainTextEdit pays microseconds for every paragraph it takes in or drops, so
+// the kept lines go in paragraphs of kLinesPerParagraph lines, and only when read.
 #include "ui/text_box_feed.h"
 
 #include <QEvent>

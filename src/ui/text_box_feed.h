@@ -1,7 +1,5 @@
-// TextBoxFeed: the lines bound for one of the window's read-only boxes. It
-// keeps the last lines in a store of its own; while a run goes, each repaint
-// shows the latest of them in the box, and once the user turns to the box
-// after the run, it takes all that were kept, to be read, selected and copied.
+// TextBoxFeed: the lines bound for one of the window's read-only boxes, kept in
+// a store of its own: the latest shown while a run goes, all once the user reads.
 #pragma once
 
 #include <QObject>

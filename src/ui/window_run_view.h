@@ -1,7 +1,5 @@
-// WindowRunView: how a folder run shows itself in the window. It writes the
-// window's counters and boxes, repaints them while the run holds the window's
-// thread, opens the message boxes, keeps a one-line note of files the run had
-// to leave out, shows the busy cursor, and tells the run when to stop.
+// WindowRunView: how a folder run shows itself in the window: counters, boxes,
+// message boxes, the note of files left out, the busy pointer and the stop request.
 #pragma once
 
 #include <QMessageBox>

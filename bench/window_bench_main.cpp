@@ -11,7 +11,7 @@
 
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   colvane::DiskFileServices files;
-  colvane::Form1 form(files);
+  colvane::MainWindow form(files);
   // The box opens as it would for a user, and is answered as soon as it shows.
   QString last_box;
   form.View().SetBoxPresenter([&](QWidget& parent, const colvane::MessageBoxSpec& box) {
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     message.exec();
   });
   form.Load();
-  form.Text1->setText(QString::fromLocal8Bit(argv[1]));
-  form.Check1->setChecked(false);
+  form.folder_edit()->setText(QString::fromLocal8Bit(argv[1]));
+  form.copy_failed_check()->setChecked(false);
 
   QTimer::singleShot(0, &form, [&] {
     form.StartFolderRun();

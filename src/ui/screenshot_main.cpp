@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "platform/disk_file_services.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -21,19 +21,19 @@ int main(int argc, char** argv) {
   }
   QApplication::setWindowIcon(colvane::ColvaneIcon());
   colvane::DiskFileServices files;
-  colvane::Form1 form(files);
+  colvane::MainWindow window(files);
   // The box has no person to answer it; the picture is of the window after the run.
-  form.View().SetBoxPresenter([](QWidget&, const colvane::MessageBoxSpec&) {});
-  form.Load();
-  form.Text1->setText(QString::fromLocal8Bit(argv[1]));
+  window.View().SetBoxPresenter([](QWidget&, const colvane::MessageBoxSpec&) {});
+  window.Load();
+  window.folder_edit()->setText(QString::fromLocal8Bit(argv[1]));
 
   int status = 1;
-  QTimer::singleShot(300, &form, [&] {
-    form.Command1->click();
+  QTimer::singleShot(300, &window, [&] {
+    window.start_button()->click();
     // Let the window settle after the run before it is taken.
-    QTimer::singleShot(300, &form, [&] {
-      QPixmap picture = form.screen()->grabWindow(form.winId());
-      if (picture.isNull()) picture = form.grab();
+    QTimer::singleShot(300, &window, [&] {
+      QPixmap picture = window.screen()->grabWindow(window.winId());
+      if (picture.isNull()) picture = window.grab();
       status = picture.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
       if (status != 0) std::fprintf(stderr, "colvane_screenshot: cannot write %s\n", argv[2]);
       QApplication::quit();

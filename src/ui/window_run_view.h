@@ -1,6 +1,5 @@
-// FormRunView: how a folder run shows itself in the window. It writes Form1's
-// counters, repaints them while the run holds the window's thread, opens the
-// message boxes, and keeps a one-line note of files the run had to leave out.
+// WindowRunView: how a folder run shows itself in the window: counters, boxes,
+// message boxes, the note of files left out, the busy pointer and the stop request.
 #pragma once
 
 #include <QMessageBox>
@@ -11,10 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "run/run_view.h"
+#include "ui/text_box_feed.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 namespace colvane {
@@ -37,11 +39,25 @@ using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 // Repaints closer together than this are merged: no screen shows more, and a
 // run over many small files would otherwise spend its time painting.
 inline constexpr std::chrono::milliseconds kRepaintInterval{15};
+// The boxes take their latest lines with a paint this far apart at the least:
+// lines that pass faster cannot be read, and each new set of lines costs the
+// box a millisecond to lay out and paint.
+inline constexpr std::chrono::milliseconds kLinesInterval{200};
 
-class FormRunView : public RunView {
+// The controls of the window that a run writes to; they belong to the window.
+struct RunControls {
+  QLabel& file_count;
+  QLabel& seconds;
+  QLabel& warning_line;
+  QPlainTextEdit& files_box;       // each file and what became of it, and the warnings
+  QPlainTextEdit& extraction_box;  // the blocks of ex_cols.txt
+};
+
+class WindowRunView : public RunView {
  public:
-  // `window` is the parent of the boxes; the labels belong to it.
-  FormRunView(QWidget& window, QLabel& file_count, QLabel& seconds, QLabel& warning_line);
+  // `window` is the parent of the message boxes.
+  WindowRunView(QWidget& window, RunControls controls);
+  ~WindowRunView() override;
 
   void ShowFileCount(std::int64_t count) override;
   void ShowSeconds(std::int64_t seconds) override;
@@ -49,27 +65,46 @@ class FormRunView : public RunView {
   void ShowError(const std::string& message) override;
   void ShowInfo(const std::string& message, const std::string& title) override;
   void ShowWarning(const std::string& message) override;
+  void ShowFileLine(const std::string& line) override;
+  void ShowColumnBlock(std::string_view block) override;
+  bool StopRequested() override { return stop_requested_; }
 
-  // A new run starts: the previous run's notes go.
+  // A new run starts: the previous run's notes go, the pointer shows that the
+  // window is busy. The boxes keep the previous run's lines until the new run
+  // reaches its first file.
   void BeginRun();
+  // The run has returned: the boxes show their latest lines, and every line
+  // they keep once the user turns to them; the pointer is as before.
+  void EndRun();
+  // The run stops before its next file.
+  void RequestStop() { stop_requested_ = true; }
 
   void SetBoxPresenter(BoxPresenter presenter) { present_box_ = std::move(presenter); }
   void SetClock(SteadyNow now) { now_ = std::move(now); }
 
  private:
+  // The first thing a run shows of its files clears what the previous run left in the boxes.
+  void ReachFiles();
+  // The boxes show their latest lines, at a cost that does not grow with the run.
+  void ShowLatestLines();
   void PaintNow(std::chrono::steady_clock::time_point now);
   void PaintPending();
   void ShowBox(const MessageBoxSpec& box);
   void UpdateWarningLine();
+  void SetBusyCursor(bool busy);
 
   QWidget& window_;
-  QLabel& file_count_;
-  QLabel& seconds_;
-  QLabel& warning_line_;
+  RunControls controls_;
+  TextBoxFeed files_feed_;
+  TextBoxFeed blocks_feed_;
   BoxPresenter present_box_ = PresentModalBox;
   SteadyNow now_ = [] { return std::chrono::steady_clock::now(); };
   bool pending_ = false;  // a RefreshView was merged into a later paint
   std::optional<std::chrono::steady_clock::time_point> last_paint_;
+  std::optional<std::chrono::steady_clock::time_point> last_lines_;  // the boxes' last new lines
+  bool files_reached_ = false;
+  bool stop_requested_ = false;
+  bool busy_cursor_ = false;
   // The run's notes: how many, the first few for the tooltip, and the latest.
   qsizetype warning_count_ = 0;
   QStringList first_warnings_;

@@ -1,0 +1,169 @@
+// MainWindow: Colvane's only window. The user names a folder and presses Start;
+// the run holds the window's thread, and the window shows what it finds as it goes.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "run/folder_run.h"
+#include "run/run_services.h"
+#include "run/run_services.h"
+#include "ui/window_run_view.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace colvane {
+
+// The application's icon in all the sizes it is drawn in.
+QIcon ColvaneIcon();
+
+// Asks the user for a folder, starting from `start`; an empty text when the
+// user cancels. Tests put their own chooser in place of the dialog.
+using FolderChooser = std::function<QString(QWidget& parent, const QString& start)>;
+QString ChooseFolderWithDialog(QWidget& parent, const QString& start);
+
+
+// The folder that a drag from a file manager carries, in the platform's
+// notation; empty when the drag holds anything else.
+QString DroppedFolder(const QMimeData& data);
+
+// What the check boxes ask of a run.
+struct WindowOptions {
+  bool copy_failed = true;  // failed files are copied into Error_files
+  bool details = false;     // ex_cols.csv is written beside ex_cols.txt
+  bool subfolders = false;  // the folder's subfolders are read too
+  bool libraries = false;   // .pbl libraries are read besides .srd exports
+};
+
+class MainWindow : public QWidget {
+ public:
+  // `files` outlives the window; every run uses it.
+  explicit MainWindow(FileServices& files);
+  ~MainWindow() override;
+
+  // The window's Load: the caption takes the version and the window opens,
+  // maximised, not modal.
+  void Load();
+
+  // Start and Enter in the folder box: one folder run with the box's text as
+  // typed and whether the copy option is ticked. Does nothing while a run is
+  // in progress. Other input during the run is dropped; a close stops it.
+  void StartFolderRun();
+
+  WindowOptions Options() const;
+  // The restored window's client area: the design's, or more where the user's
+  // font needs it.
+  QSize ClientSize() const { return client_size_; }
+
+  WindowRunView& View() { return *view_; }
+  void SetFolderChooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
+  // Files a run reads side by side (RunOptions::jobs): the machine's default,
+  // unless a test needs every read on the window's own thread.
+  void SetRunJobs(int jobs) { run_jobs_ = jobs; }
+  bool RunInProgress() const { return running_; }
+
+  QLabel* folder_label() const { return folder_label_; }
+  QLineEdit* folder_edit() const { return folder_edit_; }
+  QPushButton* start_button() const { return start_button_; }
+  QLabel* note_label() const { return note_label_; }
+  QLabel* files_heading() const { return files_heading_; }
+  QLabel* extraction_heading() const { return extraction_heading_; }
+  QPlainTextEdit* files_box() const { return files_box_; }
+  QPlainTextEdit* extraction_box() const { return extraction_box_; }
+  QCheckBox* copy_failed_check() const { return copy_failed_check_; }
+  QLabel* file_count_label() const { return file_count_label_; }
+  QLabel* complete_label() const { return complete_label_; }
+  QPushButton* close_button() const { return close_button_; }
+  QLabel* seconds_label() const { return seconds_label_; }
+  QLabel* seconds_caption() const { return seconds_caption_; }
+  QPushButton* browse_button() const { return browse_button_; }
+  QLabel* warning_line() const { return warning_line_; }
+  QCheckBox* details_check() const { return details_check_; }
+  QCheckBox* subfolders_check() const { return subfolders_check_; }
+  QCheckBox* libraries_check() const { return libraries_check_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Folder drops on the text boxes, which would otherwise take them as text.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Browse();
+  // The counters' colours, readable on the window's background.
+  void ColourTheCounters();
+  // Puts `control` at its design place, in twips; `widest_text` as for TextRoomOf.
+  template <typename Control>
+  Control* Place(Control* control, int left, int top, int width, int height,
+                 const QString& widest_text = QString()) {
+    PlaceControl(control, left, top, width, height, widest_text);
+    return control;
+  }
+  void PlaceControl(QWidget* control, int left, int top, int width, int height,
+                    const QString& widest_text);
+  // Every control at its design place, grown where its text needs it, and the
+  // client area that holds them.
+  void FitToFont();
+  // True when the event is a drag or drop of a folder; the drop fills the folder box.
+  bool TakeFolderDrag(QEvent* event);
+
+  QLabel* folder_label_;
+  QLineEdit* folder_edit_;
+  QPushButton* start_button_;
+  QLabel* note_label_;  // blue, above the boxes
+  QLabel* files_heading_;
+  QLabel* extraction_heading_;
+  QPlainTextEdit* files_box_;       // left
+  QPlainTextEdit* extraction_box_;  // right
+  QCheckBox* copy_failed_check_;
+  QLabel* file_count_label_;
+  QLabel* complete_label_;
+  QPushButton* close_button_;
+  QLabel* seconds_label_;
+  QLabel* seconds_caption_;
+  // The folder chooser, and the note of files the run left out.
+  QPushButton* browse_button_;
+  QLabel* warning_line_;
+  QCheckBox* details_check_;
+  QCheckBox* subfolders_check_;
+  QCheckBox* libraries_check_;
+
+  struct DesignPlace {
+    QWidget* control;
+    QRect place;  // in pixels
+    QString widest_text;
+  };
+  std::vector<DesignPlace> design_;
+  QSize client_size_;
+
+  FileServices& files_;
+  std::unique_ptr<WindowRunView> view_;
+  FolderChooser choose_folder_ = ChooseFolderWithDialog;
+  int run_jobs_ = 0;
+  bool running_ = false;
+  bool close_after_run_ = false;  // the window was closed during the run
+};
+
+// The restored window's client area, in twips, at the least: the right box ends
+// at 10,920, and the margin right of it is the 240 left of the controls.
+inline constexpr int kClientWidthTwips = 11160;
+inline constexpr int kClientHeightTwips = 7230;
+// Kept free right of and below the controls where the font makes them reach further.
+inline constexpr int kRightMarginTwips = 240;
+inline constexpr int kBottomMarginTwips = 120;
+
+}  // namespace colvane

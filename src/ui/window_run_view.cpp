@@ -1,0 +1,180 @@
+// Texts from the run are in the system's 8-bit encoding; they become QStrings
+// through fromLocal8Bit on their way into the labels and boxes.
+#include "ui/window_run_view.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace colvane {
+
+namespace {
+
+// The tooltip of the warning line lists at most this many notes.
+constexpr qsizetype kWarningsListed = 20;
+
+}  // namespace
+
+void PresentModalBox(QWidget& parent, const MessageBoxSpec& box) {
+  QMessageBox message(box.icon, box.title, box.text, QMessageBox::Ok, &parent);
+  // The run's texts hold file names, which may look like markup; each line
+  // of the text is a line of the box.
+  message.setTextFormat(Qt::PlainText);
+  message.setDefaultButton(QMessageBox::Ok);
+  message.exec();
+}
+
+WindowRunView::WindowRunView(QWidget& window, RunControls controls)
+    : window_(window),
+      controls_(controls),
+      files_feed_(controls.files_box),
+      blocks_feed_(controls.extraction_box) {}
+
+WindowRunView::~WindowRunView() { SetBusyCursor(false); }
+
+void WindowRunView::ShowFileCount(std::int64_t count) {
+  ReachFiles();
+  controls_.file_count.setText(QString::number(count));
+}
+
+void WindowRunView::ShowSeconds(std::int64_t seconds) {
+  controls_.seconds.setText(QString::number(seconds));
+}
+
+void WindowRunView::ShowFileLine(const std::string& line) {
+  ReachFiles();
+  files_feed_.AddLine(line);
+}
+
+void WindowRunView::ShowColumnBlock(std::string_view block) {
+  ReachFiles();
+  blocks_feed_.AddLines(block);
+}
+
+void WindowRunView::ReachFiles() {
+  if (files_reached_) return;
+  files_reached_ = true;
+  files_feed_.Clear();
+  blocks_feed_.Clear();
+}
+
+void WindowRunView::ShowLatestLines() {
+  files_feed_.ShowLatest();
+  blocks_feed_.ShowLatest();
+}
+
+void WindowRunView::RefreshView() {
+  const auto now = now_();
+  if (last_paint_ && now - *last_paint_ < kRepaintInterval) {
+    pending_ = true;
+    return;
+  }
+  PaintNow(now);
+}
+
+void WindowRunView::PaintNow(std::chrono::steady_clock::time_point now) {
+  pending_ = false;
+  last_paint_ = now;
+  if (!last_lines_ || now - *last_lines_ >= kLinesInterval) {
+    last_lines_ = now;
+    ShowLatestLines();
+  }
+  // The window system's own events (exposure, resizing, the window manager's
+  // are-you-alive pings, a request to close) are handled, so the window is
+  // redrawn and not taken for hung; user input stays out, and MainWindow
+  // drops it once the run is over.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The labels' own updates may wait for an idle moment that a busy run never
+  // gives; painting them here puts the values on screen now.
+  controls_.file_count.repaint();
+  controls_.seconds.repaint();
+  controls_.warning_line.repaint();
+}
+
+void WindowRunView::PaintPending() {
+  if (pending_) PaintNow(now_());
+}
+
+void WindowRunView::ShowBox(const MessageBoxSpec& box) {
+  // The box is the run's last word: the counters and lines it speaks of are shown first.
+  ShowLatestLines();
+  PaintPending();
+  // The box waits for the user, not the run: the pointer over it is the ordinary one.
+  const bool busy = busy_cursor_;
+  SetBusyCursor(false);
+  present_box_(window_, box);
+  SetBusyCursor(busy);
+}
+
+void WindowRunView::ShowError(const std::string& message) {
+  ShowBox({QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+           QString::fromLocal8Bit(message)});
+}
+
+void WindowRunView::ShowInfo(const std::string& message, const std::string& title) {
+  ShowBox(
+      {QMessageBox::Information, QString::fromLocal8Bit(title), QString::fromLocal8Bit(message)});
+}
+
+void WindowRunView::ShowWarning(const std::string& message) {
+  ReachFiles();
+  files_feed_.AddLine(message);
+  ++warning_count_;
+  last_warning_ = QString::fromLocal8Bit(message);
+  if (first_warnings_.size() < kWarningsListed) first_warnings_.append(last_warning_);
+  UpdateWarningLine();
+}
+
+void WindowRunView::BeginRun() {
+  warning_count_ = 0;
+  first_warnings_.clear();
+  last_warning_.clear();
+  pending_ = false;
+  last_lines_.reset();
+  files_reached_ = false;
+  stop_requested_ = false;
+  UpdateWarningLine();
+  SetBusyCursor(true);
+}
+
+void WindowRunView::EndRun() {
+  files_feed_.ShowAllWhenRead();
+  blocks_feed_.ShowAllWhenRead();
+  SetBusyCursor(false);
+}
+
+void WindowRunView::SetBusyCursor(bool busy) {
+  if (busy == busy_cursor_) return;
+  busy_cursor_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void WindowRunView::UpdateWarningLine() {
+  QLabel& line_label = controls_.warning_line;
+  if (warning_count_ == 0) {
+    line_label.clear();
+    line_label.setToolTip(QString());
+    return;
+  }
+  const QString line =
+      warning_count_ == 1
+          ? last_warning_
+          : QStringLiteral("%1 notes; last: %2").arg(warning_count_).arg(last_warning_);
+  // Elided rather than wrapped, so that the line never grows over its neighbours.
+  line_label.setText(
+      QFontMetrics(line_label.font()).elidedText(line, Qt::ElideMiddle, line_label.width()));
+  QString tip = first_warnings_.join(QLatin1Char('\n'));
+  if (warning_count_ > first_warnings_.size()) {
+    tip += QStringLiteral("\n… and %1 more").arg(warning_count_ - first_warnings_.size());
+  }
+  line_label.setToolTip(tip);
+}
+
+}  // namespace colvane

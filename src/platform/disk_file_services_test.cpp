@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "testing/test_folder.h"
+
+#ifdef _WIN32
+#include "platform/windows_paths.h"
+#endif
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -20,6 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::uint64_t kNoLimit = std::uint64_t{1} << 40;
+// The system's own words for a name that is taken.
+#ifdef _WIN32
+const std::string kFileExists = WindowsErrorText(80);  // ERROR_FILE_EXISTS
+#else
+const std::string kFileExists = std::make_error_code(std::errc::file_exists).message();
+#endif
 
 TEST(DiskFileServices, CheckFolderSucceedsForDirectoriesAndGivesTheReasonOtherwise) {
   TestFolder folder;
@@ -123,7 +135,7 @@ TEST(DiskFileServices, CopyReplacesAnOlderCopyOrMakesANewFile) {
   EXPECT_EQ(folder.Read("out/a.srd"), "new");
   const FileStatus exists =
       disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "a.srd", false);
-  EXPECT_EQ(exists.error, "File exists");
+  EXPECT_EQ(exists.error, kFileExists);
   ASSERT_TRUE(disk.CopyFile(folder.path() / "a.srd", folder.path() / "out" / "b.srd", false).ok());
   EXPECT_EQ(folder.Read("out/b.srd"), "new");
   EXPECT_TRUE(
@@ -202,7 +214,7 @@ TEST(DiskFileServices, AReportFileIsCreatedNewAndNeverThroughALink) {
   DiskFileServices disk;
   FileStatus status;
   EXPECT_EQ(disk.OpenReportFile(folder.path() / "taken.txt", status), nullptr);
-  EXPECT_EQ(status.error, "File exists");
+  EXPECT_EQ(status.error, kFileExists);
   EXPECT_EQ(folder.Read("taken.txt"), "someone's file");
 #ifndef _WIN32
   elsewhere.Write("victim.txt", "not Colvane's");

@@ -217,9 +217,9 @@ TEST(WindowsPaths, AFolderBeyondTheClassicLimitIsRunWhole) {
       << (view.errors.empty() ? "" : view.errors[0]);
   EXPECT_TRUE(view.warnings.empty()) << view.warnings[0];
   std::string text;
-  ASSERT_TRUE(disk.ReadWholeFile(folder / "FilesProcessed.txt", text).ok());
+  ASSERT_TRUE(disk.ReadWholeFile(folder / "FilesProcessed.txt", text, 1 << 20).ok());
   EXPECT_EQ(text.rfind("d_dept.srd\td_dept\r\n\r\nTotal Files processed: 1\r\n", 0), 0u) << text;
-  ASSERT_TRUE(disk.ReadWholeFile(folder / "Error_files" / "d_failed.srd", text).ok());
+  ASSERT_TRUE(disk.ReadWholeFile(folder / "Error_files" / "d_failed.srd", text, 1 << 20).ok());
   EXPECT_EQ(text, kFailedSource);
   // What the run left, removed in the long form too, deepest first.
   for (const char* name : {"Error_files\\d_failed.srd", "d_dept.srd", "d_failed.srd", "ex_cols.txt",

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/path_text.h"
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr std::string_view kListed =
     "$PBExportHeader$d_emp.srd\r\ntable(column=(type=char(40) name=nm dbname=\"dbo.emp.nm\" "
     "key=yes values=\"a~tb\" )\r\n retrieve=\"PBSELECT( TABLE(NAME=~\"dbo.emp~\") )\" )\r\n";
-constexpr std::string_view kFailing = "$PBExportHeader$d_bad.srd\r\ntable(column=(name=a dbname=\"t.a\" )\r\n";
+constexpr std::string_view kFailing =
+    "$PBExportHeader$d_bad.srd\r\ntable(column=(name=a dbname=\"t.a\" )\r\n";
 
 struct DetailsRun {
   MemoryFileServices memory;
@@ -43,7 +45,10 @@ TEST(DetailsWriter, ARunWritesBothDetailReportsBesideTheOthers) {
   DetailsRun run;
   ASSERT_EQ(run.Start(), RunOutcome::Completed);
   const std::string csv = run.memory.Read("/f/ex_cols.csv");
-  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF" "file,datawindow,column_number,name,")) << csv;
+  EXPECT_TRUE(
+      csv.starts_with("\xEF\xBB\xBF"
+                      "file,datawindow,column_number,name,"))
+      << csv;
   EXPECT_NE(csv.find("\r\na.srd,d_emp,1,nm,dbo.emp.nm,dbo.emp,nm,char(40),yes,no,no,no,a\tb,"
                      ",,,pbselect,dbo.emp,\r\n"),
             std::string::npos)
@@ -63,7 +68,8 @@ TEST(DetailsWriter, FailuresAreReportedAndLeaveNoTemporary) {
     run.files.Add({op, "ex_cols.json", "No space left on device"});
     EXPECT_EQ(run.Start(), RunOutcome::ReportsFailed);
     ASSERT_EQ(run.view.errors.size(), 1u);
-    EXPECT_EQ(run.view.errors[0], "Could not write /f/ex_cols.json: No space left on device");
+    EXPECT_EQ(run.view.errors[0],
+              "Could not write " + MessageText("/f/ex_cols.json") + ": No space left on device");
     EXPECT_EQ(run.Temporaries(), 0u);
     if (op == FileOp::OpenReportFile) {
       EXPECT_EQ(run.memory.Read("/f/ex_cols.csv"), "earlier") << "nothing is written at all";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/path_text.h"
 #include "testing/memory_file_services.h"
 #include "testing/test_folder.h"
 #include "testing/test_run.h"
@@ -50,8 +51,8 @@ TEST(CopyFailedSource, ASourceFromASubfolderKeepsItsPathInsideTheErrorFolder) {
   files.AddFile("/f/a/c/y.srd", "y");
   CopyResult blocked = CopyFailedSource(files, folder, "/f/a/c/y.srd", Path("a") / "c" / "y.srd");
   EXPECT_FALSE(blocked.ok);
-  EXPECT_EQ(blocked.reason, "the folder " + (Path("/f/Error_files") / "a" / "c").string() +
-                                " could not be made (File exists)");
+  EXPECT_EQ(blocked.reason,
+            "the folder " + MessageText("/f/Error_files/a/c") + " could not be made (File exists)");
 }
 
 TEST(CopyFailedSource, OptionOffLeavesNoTrace) {

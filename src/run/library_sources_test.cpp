@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_text.h"
 #include "run/folder_run.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
@@ -13,7 +14,8 @@ namespace colvane {
 namespace {
 
 constexpr std::string_view kGood = "release 9;\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n";
-constexpr std::string_view kUnbalanced = "release 9;\r\ntable(column=(name=id dbname=\"t.id\" )\r\n";
+constexpr std::string_view kUnbalanced =
+    "release 9;\r\ntable(column=(name=id dbname=\"t.id\" )\r\n";
 
 std::string Library() {
   TestLibraryBuilder builder(PblFormat::kAnsi);
@@ -59,7 +61,7 @@ TEST(LibrarySources, EveryDataWindowEntryIsOneSourceAndABrokenLibraryOneUnreadab
   EXPECT_EQ(result.totals.unreadable, 2);
   ASSERT_EQ(view.warnings.size(), 2u);
   EXPECT_EQ(view.warnings[0],
-            "Could not read " + (Path("/f") / "broken.pbl").string() + ": not a PowerBuilder library");
+            "Could not read " + MessageText("/f/broken.pbl") + ": not a PowerBuilder library");
 }
 
 TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefused) {

@@ -1,16 +1,13 @@
-// ex_cols.csv rows, ex_cols.json pieces and --find rows; nlohmann-json escapes the JSON.
+// ex_cols.csv rows, ex_cols.json pieces and --find rows.
 #include "run/details_reports.h"
 
 #include <chrono>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "analysis/export_text.h"
 
 namespace colvane {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kCsvHeader =
     "file,datawindow,column_number,name,dbname,table,db_column,type,key,identity,update,"
@@ -111,14 +108,120 @@ void AppendRow(const RowEdges& edges, const ColumnText* column, size_t number, s
   out += "\r\n";
 }
 
-Json OrNull(const std::optional<std::string>& value) {
-  return value.has_value() ? Json(*value) : Json(nullptr);
+// The length of the well-formed UTF-8 sequence at the start of `text`; 0
+// when it is not one (a stray byte, an overlong form, a surrogate, past U+10FFFF).
+size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
 }
 
-// A bad byte can no longer reach here (every text is UTF-8 by now); should
-// one, it becomes U+FFFD rather than an exception.
-void AppendJson(const Json& value, std::string& out) {
-  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+// A JSON string. The texts are UTF-8 by now; should a bad byte reach here,
+// it becomes U+FFFD, so that the file stays valid JSON.
+void AppendJsonString(std::string_view text, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t i = 0;
+  while (i < text.size()) {
+    // Runs of bytes that need no escape go in whole.
+    size_t plain = i;
+    while (plain < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[plain]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+      ++plain;
+    }
+    out.append(text, i, plain - i);
+    i = plain;
+    if (i == text.size()) break;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const size_t length = Utf8SequenceLength(text.substr(i));
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(text, i, length);
+        i += length;
+      }
+      continue;
+    }
+    out += '\\';
+    switch (c) {
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '\b':
+        out += 'b';
+        break;
+      case '\f':
+        out += 'f';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      case '\t':
+        out += 't';
+        break;
+      default:
+        out += "u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void AppendJsonOrNull(const std::optional<std::string>& text, std::string& out) {
+  if (text.has_value()) {
+    AppendJsonString(*text, out);
+  } else {
+    out += "null";
+  }
+}
+
+void AppendJsonFlag(bool flag, std::string& out) { out += flag ? "true" : "false"; }
+
+// `"name":`, the key of a member, with its comma when another comes before it.
+void AppendJsonKey(std::string_view key, bool first, std::string& out) {
+  if (!first) out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+void AppendJsonStrings(const std::vector<std::string>& texts, std::string& out) {
+  out += '[';
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(texts[i], out);
+  }
+  out += ']';
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -170,59 +273,91 @@ std::string IsoUtcTime(WallTime time) {
 
 void AppendDetailsJsonBegin(std::string_view folder, WallTime start, std::string& out) {
   out += "{\"folder\":";
-  AppendJson(Json(Utf8Name(folder)), out);
+  AppendJsonString(Utf8Name(folder), out);
   out += ",\"start\":";
-  AppendJson(Json(IsoUtcTime(start)), out);
+  AppendJsonString(IsoUtcTime(start), out);
   out += ",\"datawindows\":[";
 }
 
 void AppendDetailsJsonDataWindow(const DataWindowNames& names, const DataWindowText& details,
                                  bool first, std::string& out) {
-  Json arguments = Json::array();
-  for (const ArgumentText& argument : details.arguments) {
-    arguments.push_back(Json{{"name", argument.name}, {"type", argument.type}});
+  out += first ? "\n{" : ",\n{";
+  AppendJsonKey("file", true, out);
+  AppendJsonString(Utf8Name(names.file), out);
+  AppendJsonKey("datawindow", false, out);
+  AppendJsonString(Utf8Name(names.datawindow), out);
+  AppendJsonKey("data_source", false, out);
+  AppendJsonString(DataSourceName(details.data_source), out);
+  AppendJsonKey("update_table", false, out);
+  AppendJsonOrNull(details.update_table, out);
+  AppendJsonKey("updatewhere", false, out);
+  out += details.updatewhere.has_value() ? std::to_string(*details.updatewhere) : "null";
+  AppendJsonKey("updatekeyinplace", false, out);
+  AppendJsonFlag(details.updatekeyinplace, out);
+  AppendJsonKey("arguments", false, out);
+  out += '[';
+  for (size_t i = 0; i < details.arguments.size(); ++i) {
+    out += i > 0 ? ",{" : "{";
+    AppendJsonKey("name", true, out);
+    AppendJsonString(details.arguments[i].name, out);
+    AppendJsonKey("type", false, out);
+    AppendJsonString(details.arguments[i].type, out);
+    out += '}';
   }
-  Json columns = Json::array();
+  out += ']';
+  AppendJsonKey("tables", false, out);
+  AppendJsonStrings(details.tables, out);
+  AppendJsonKey("columns", false, out);
+  out += '[';
   for (size_t i = 0; i < details.columns.size(); ++i) {
     const ColumnText& column = details.columns[i];
     const bool has_dbname = column.dbname.has_value();
-    columns.push_back(Json{
-        {"number", i + 1},
-        {"name", OrNull(column.name)},
-        {"dbname", OrNull(column.dbname)},
-        {"table", has_dbname ? Json(column.table) : Json(nullptr)},
-        {"db_column", has_dbname ? Json(column.db_column) : Json(nullptr)},
-        {"type", OrNull(column.type)},
-        {"key", column.key},
-        {"identity", column.identity},
-        {"update", column.update},
-        {"updatewhereclause", column.updatewhereclause},
-        {"values", OrNull(column.values)},
-        {"initial", OrNull(column.initial)},
-    });
+    out += i > 0 ? ",{" : "{";
+    AppendJsonKey("number", true, out);
+    out += std::to_string(i + 1);
+    AppendJsonKey("name", false, out);
+    AppendJsonOrNull(column.name, out);
+    AppendJsonKey("dbname", false, out);
+    AppendJsonOrNull(column.dbname, out);
+    AppendJsonKey("table", false, out);
+    if (has_dbname) {
+      AppendJsonString(column.table, out);
+    } else {
+      out += "null";
+    }
+    AppendJsonKey("db_column", false, out);
+    if (has_dbname) {
+      AppendJsonString(column.db_column, out);
+    } else {
+      out += "null";
+    }
+    AppendJsonKey("type", false, out);
+    AppendJsonOrNull(column.type, out);
+    AppendJsonKey("key", false, out);
+    AppendJsonFlag(column.key, out);
+    AppendJsonKey("identity", false, out);
+    AppendJsonFlag(column.identity, out);
+    AppendJsonKey("update", false, out);
+    AppendJsonFlag(column.update, out);
+    AppendJsonKey("updatewhereclause", false, out);
+    AppendJsonFlag(column.updatewhereclause, out);
+    AppendJsonKey("values", false, out);
+    AppendJsonOrNull(column.values, out);
+    AppendJsonKey("initial", false, out);
+    AppendJsonOrNull(column.initial, out);
+    out += '}';
   }
-  const Json datawindow{
-      {"file", Utf8Name(names.file)},
-      {"datawindow", Utf8Name(names.datawindow)},
-      {"data_source", std::string(DataSourceName(details.data_source))},
-      {"update_table", OrNull(details.update_table)},
-      {"updatewhere", details.updatewhere.has_value() ? Json(*details.updatewhere) : Json(nullptr)},
-      {"updatekeyinplace", details.updatekeyinplace},
-      {"arguments", std::move(arguments)},
-      {"tables", details.tables},
-      {"columns", std::move(columns)},
-  };
-  out += first ? "\n" : ",\n";
-  AppendJson(datawindow, out);
+  out += "]}";
 }
 
 void AppendDetailsJsonEnd(const std::vector<std::string>& failed, WallTime end, std::string& out) {
-  Json files = Json::array();
-  for (const std::string& file : failed) files.push_back(Utf8Name(file));
-  out += "\n],\"failed\":";
-  AppendJson(files, out);
-  out += ",\"end\":";
-  AppendJson(Json(IsoUtcTime(end)), out);
+  out += "\n],\"failed\":[";
+  for (size_t i = 0; i < failed.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(Utf8Name(failed[i]), out);
+  }
+  out += "],\"end\":";
+  AppendJsonString(IsoUtcTime(end), out);
   out += "}\n";
 }
 

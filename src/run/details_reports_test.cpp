@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "testing/corpus_location.h"
 #include "analysis/source_text.h"
 #include "platform/disk_file_services.h"
+#include "testing/corpus_location.h"
 #include "testing/test_folder.h"
 
 namespace colvane {
@@ -133,6 +133,37 @@ TEST(DetailsJson, PiecesMakeOneStrictDocument) {
     "file": "d_none.srd", "datawindow": "d_none", "data_source": "none", "update_table": null,
     "updatewhere": null, "updatekeyinplace": false, "arguments": [], "tables": [],
     "columns": []})"));
+}
+
+// Every text a value can hold comes out as strict JSON that reads back as
+// the same text; a byte that is no UTF-8 (which the decoding should never
+// let through) reads back as U+FFFD.
+TEST(DetailsJson, ValuesOfAnyBytesStayStrictJson) {
+  std::string every_ascii;
+  for (int c = 0; c < 0x80; ++c) every_ascii += static_cast<char>(c);
+  const struct {
+    std::string written;
+    std::string read;
+  } cases[] = {
+      {every_ascii, every_ascii},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x81", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x81"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                                                                     // a stray byte
+      {"\xE2\x82x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},                                // cut short
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    DataWindowText details;
+    details.columns.push_back({.values = c.written});
+    std::string text;
+    AppendDetailsJsonDataWindow({"f.srd", "d_f"}, details, true, text);
+    const Json json = Json::parse(text);
+    EXPECT_EQ(json["columns"][0]["values"], c.read) << text;
+  }
 }
 
 TEST(DetailsJson, AnEmptyRun) {

@@ -12,6 +12,12 @@
 
 namespace colvane {
 
+// One DataWindow's lines of each details report, made ahead of the run's turn.
+struct RenderedDetails {
+  std::string csv;
+  std::string json;
+};
+
 class DetailsSink {
  public:
   virtual ~DetailsSink() = default;
@@ -20,10 +26,13 @@ class DetailsSink {
   // failure the message names the report and the reason; the run writes nothing.
   virtual bool Begin(FileServices& files, const Path& folder, WallTime start,
                      std::string& message) = 0;
-  // A listed DataWindow, in the run's order; `file` and `datawindow` are the
-  // names the other reports give.
-  virtual void AddDataWindow(std::string_view file, std::string_view datawindow,
-                             const DataWindowText& details) = 0;
+  // Makes a listed DataWindow's lines; `file` and `datawindow` are the names
+  // the other reports give. Called from the run's workers, several at once:
+  // it reads nothing that the run changes.
+  virtual void Render(std::string_view file, std::string_view datawindow,
+                      const DataWindowText& details, RenderedDetails& rendered) const = 0;
+  // A listed DataWindow's lines, in the run's order.
+  virtual void AddDataWindow(const RenderedDetails& rendered) = 0;
   // A source whose table block could not be cut out.
   virtual void AddFailed(std::string_view file) = 0;
   // After the other reports are in place: the details are put beside them.

@@ -65,16 +65,26 @@ void DetailsWriter::Flush(Output& output, bool all) {
   output.pending.clear();
 }
 
-void DetailsWriter::AddDataWindow(std::string_view file, std::string_view datawindow,
-                                  const DataWindowText& details) {
+void DetailsWriter::Render(std::string_view file, std::string_view datawindow,
+                           const DataWindowText& details, RenderedDetails& rendered) const {
   const DataWindowNames names{file, datawindow};
+  rendered.csv.clear();
+  rendered.json.clear();
+  if (csv_) AppendDetailsCsvRows(names, details, rendered.csv);
+  // The comma that parts it from the DataWindow before is the run's to add.
+  if (json_) AppendDetailsJsonDataWindow(names, details, true, rendered.json);
+}
+
+void DetailsWriter::AddDataWindow(const RenderedDetails& rendered) {
   size_t next = 0;
   if (csv_) {
-    AppendDetailsCsvRows(names, details, outputs_[next].pending);
+    outputs_[next].pending += rendered.csv;
     Flush(outputs_[next++], false);
   }
   if (json_) {
-    AppendDetailsJsonDataWindow(names, details, first_datawindow_, outputs_[next].pending);
+    std::string& pending = outputs_[next].pending;
+    if (!first_datawindow_) pending += ',';
+    pending += rendered.json;
     first_datawindow_ = false;
     Flush(outputs_[next], false);
   }

@@ -20,8 +20,9 @@ class DetailsWriter : public DetailsSink {
 
   bool Begin(FileServices& files, const Path& folder, WallTime start,
              std::string& message) override;
-  void AddDataWindow(std::string_view file, std::string_view datawindow,
-                     const DataWindowText& details) override;
+  void Render(std::string_view file, std::string_view datawindow, const DataWindowText& details,
+              RenderedDetails& rendered) const override;
+  void AddDataWindow(const RenderedDetails& rendered) override;
   void AddFailed(std::string_view file) override;
   bool Finish(WallTime end, std::string& message) override;
   void Abandon() override;

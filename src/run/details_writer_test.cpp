@@ -8,6 +8,7 @@
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
+#include "testing/pbl_test_library.h"
 #include "testing/recording_view.h"
 
 namespace colvane {
@@ -58,6 +59,31 @@ TEST(DetailsWriter, ARunWritesBothDetailReportsBesideTheOthers) {
   EXPECT_NE(json.find("\"failed\":[\"b.srd\"]"), std::string::npos) << json;
   EXPECT_EQ(run.Temporaries(), 0u);
   EXPECT_EQ(run.memory.Read("/f/ex_cols.txt"), "d_emp\r\n\tnm\r\n\t\r\n\r\n") << "unchanged";
+}
+
+// A library's DataWindows, which the run analyses in its own turn, and the
+// files beside it, whichever worker read them, come out in the run's order.
+TEST(DetailsWriter, LibraryEntriesAndFilesKeepTheRunsOrder) {
+  for (const int jobs : {1, 4}) {
+    DetailsRun run;
+    TestLibraryBuilder builder(PblFormat::kAnsi);
+    builder.AddEntry("d_lib.srd", "",
+                     "release 9;\r\ntable(column=(name=id dbname=\"lib.id\" ))\r\n");
+    run.memory.AddFile("/f/app.pbl", builder.Build().bytes);
+    RunOptions options{"/f", false};
+    options.libraries = true;
+    options.jobs = jobs;
+    ASSERT_EQ(StartRun(options, {run.files, run.view, &run.writer}).outcome, RunOutcome::Completed);
+    const std::string csv = run.memory.Read("/f/ex_cols.csv");
+    const size_t file = csv.find("\r\na.srd,d_emp,1,");
+    const size_t entry =
+        csv.find("\r\n" + NameText(Path("app.pbl") / "d_lib.srd") + ",d_lib,1,id,lib.id,lib,id,");
+    EXPECT_NE(file, std::string::npos) << csv;
+    EXPECT_NE(entry, std::string::npos) << csv;
+    EXPECT_LT(file, entry) << "a.srd is listed before app.pbl";
+    const std::string json = run.memory.Read("/f/ex_cols.json");
+    EXPECT_LT(json.find("\"datawindow\":\"d_emp\""), json.find("\"datawindow\":\"d_lib\"")) << json;
+  }
 }
 
 // A details report that cannot be made or put in place is an error with the

@@ -27,8 +27,7 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
 struct RunClock {
   std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
   std::int64_t Seconds() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                            mark)
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - mark)
         .count();
   }
 };
@@ -55,6 +54,7 @@ struct TakenSource {
   const std::string& report_name;  // as reports and messages write it
   const FileStatus& read;          // why it could not be read; ok when it was
   const SourceAnalysis& analysis;  // meaningful only when it was read
+  const RenderedDetails& details;  // its lines of the details reports, when they are written
   // A library entry's export, which its copy holds; empty for a file, which is copied itself.
   std::string_view export_bytes;
 };
@@ -72,8 +72,7 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
       AddListedSource(step.reports, source.report_name, analysis.datawindow_name,
                       analysis.column_names);
       if (step.services.details != nullptr) {
-        step.services.details->AddDataWindow(source.report_name, analysis.datawindow_name,
-                                             analysis.details_text);
+        step.services.details->AddDataWindow(source.details);
       }
       step.services.view.ShowColumnBlock(
           std::string_view(step.reports.ex_cols).substr(block_start));
@@ -89,7 +88,7 @@ void TakeAnalysis(const SourceStep& step, const TakenSource& source) {
     case SourceOutcome::UnbalancedBlock: {
       ++totals.failed;
       line += analysis.outcome == SourceOutcome::NoTableBlock ? "failed: no table block"
-                                                             : "failed: unbalanced table block";
+                                                              : "failed: unbalanced table block";
       if (step.services.details != nullptr) step.services.details->AddFailed(source.report_name);
       if (!step.options.copy_failed) break;
       const Path path = step.options.folder / source.name;
@@ -145,10 +144,18 @@ void TakeSource(const SourceStep& step, const TakenSource& source) {
   TakeAnalysis(step, source);
 }
 
+// A listed DataWindow's lines of the details reports, made where it was analysed.
+void RenderDetails(const DetailsSink* details, std::string_view report_name,
+                   const SourceAnalysis& analysis, RenderedDetails& rendered) {
+  if (details == nullptr || analysis.outcome != SourceOutcome::Listed) return;
+  details->Render(report_name, analysis.datawindow_name, analysis.details_text, rendered);
+}
+
 // The room a library's DataWindows are analysed in, one after another.
 struct EntryRoom {
   SourceText text;
   SourceAnalysis analysis;
+  RenderedDetails details;
   std::string export_bytes;
 };
 
@@ -158,7 +165,7 @@ struct EntryRoom {
 void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource& listed,
                  EntryRoom& room) {
   if (!listed.read.ok()) {
-    TakeSource(step, {name, listed.report_name, listed.read, listed.analysis, {}});
+    TakeSource(step, {name, listed.report_name, listed.read, listed.analysis, listed.details, {}});
     return;
   }
   const LibrarySources& library = listed.library;
@@ -180,8 +187,12 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
       const std::string problem = PblExportFileBytes(library.library, *entry, room.export_bytes);
       if (!problem.empty()) entry_read = FileStatus::Failed(problem);
     }
-    if (entry_read.ok()) AnalyseSource(report_name, room.text, room.analysis, step.options.details);
-    TakeSource(step, {entry_name, report_name, entry_read, room.analysis, room.export_bytes});
+    if (entry_read.ok()) {
+      AnalyseSource(report_name, room.text, room.analysis, step.options.details);
+      RenderDetails(step.services.details, report_name, room.analysis, room.details);
+    }
+    TakeSource(step, {entry_name, report_name, entry_read, room.analysis, room.details,
+                      room.export_bytes});
   }
 }
 
@@ -205,9 +216,9 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   if (const FileStatus checked = services.files.CheckFolder(folder); !checked.ok()) {
     services.view.ShowError(
         services.files.IsFile(folder) ? MessageText(folder) + " is a file, not a folder"
-        : checked.not_found ? " The folder " + MessageText(folder) + " does not exist"
-                            : "Could not open the folder " + MessageText(folder) + ": " +
-                                  checked.error);
+        : checked.not_found
+            ? " The folder " + MessageText(folder) + " does not exist"
+            : "Could not open the folder " + MessageText(folder) + ": " + checked.error);
     return result;
   }
   const RunClock clock;
@@ -215,8 +226,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   const SourceListing listing =
       ListSources(services.files, folder, {options.subfolders, options.libraries});
   for (const ListingProblem& problem : listing.problems) {
-    services.view.ShowWarning("Could not list every file of " + MessageText(problem.folder) +
-                              ": " + problem.reason);
+    services.view.ShowWarning("Could not list every file of " + MessageText(problem.folder) + ": " +
+                              problem.reason);
   }
   for (const UnexaminedName& unexamined : listing.unexamined) {
     services.view.ShowWarning("Could not examine " + MessageText(folder / unexamined.name) + ": " +
@@ -239,7 +250,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   // run before they are in place takes their temporaries away.
   DetailsSink* const details = services.details;
   if (details != nullptr) {
-    if (std::string message; !details->Begin(services.files, folder, *result.times.start, message)) {
+    if (std::string message;
+        !details->Begin(services.files, folder, *result.times.start, message)) {
       services.view.ShowError(message);
       result.outcome = RunOutcome::ReportsFailed;
       return result;
@@ -258,6 +270,10 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   SourcePipeline pipeline(paths.size(), RunReadAhead(options.jobs, paths.size()),
                           [&](size_t index, AnalysedSource& source) {
                             AnalyseListedSource(services.files, options, paths[index], source);
+                            if (source.read.ok() && !source.is_library) {
+                              RenderDetails(details, source.report_name, source.analysis,
+                                            source.details);
+                            }
                           });
   for (size_t index = 0; index < paths.size(); ++index) {
     if (services.view.StopRequested()) {
@@ -268,7 +284,9 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     if (source.is_library) {
       TakeLibrary(step, paths[index], source, entry_room);
     } else {
-      TakeSource(step, {paths[index], source.report_name, source.read, source.analysis, {}});
+      TakeSource(
+          step,
+          {paths[index], source.report_name, source.read, source.analysis, source.details, {}});
     }
   }
   if (services.view.StopRequested()) {

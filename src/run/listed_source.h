@@ -7,6 +7,7 @@
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
 #include "platform/file_services.h"
+#include "run/details_sink.h"
 #include "run/library_sources.h"
 #include "run/run_options.h"
 
@@ -21,6 +22,8 @@ struct AnalysedSource {
   FileStatus read;          // why it could not be read; ok when it was
   SourceText text;          // its text; the buffers keep their room from source to source
   SourceAnalysis analysis;  // meaningful only when `read` is ok
+  // A listed DataWindow's lines of the details reports, when a run writes them.
+  RenderedDetails details;
   // A library: its DataWindows, which the run analyses in its turn; the text
   // is then the room the library's bytes were read into.
   bool is_library = false;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 
+#include "run/details_writer.h"
 #include "run/folder_run.h"
 #include "win32/readable_colour.h"
 #include "win32/resource_ids.h"
@@ -274,7 +275,11 @@ void MainWindow::StartFolderRun() {
   EnableWindow(start, FALSE);
   view_->BeginRun();
   try {
-    StartRun(RunOptionsFor(FolderText(), Choices()), {files_, *view_});
+    const WindowChoices chosen = Choices();
+    // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
+    DetailsWriter details(true, false);
+    StartRun(RunOptionsFor(FolderText(), chosen),
+             {files_, *view_, chosen.write_details ? &details : nullptr});
   } catch (const std::exception& failure) {
     // Nothing of the run may end the program; the user learns that it stopped.
     view_->ShowError(std::string("The run stopped: ") + failure.what());

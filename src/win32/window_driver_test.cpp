@@ -410,10 +410,11 @@ TEST(WindowRun, AFolderTypedAndEnteredGivesTheSameReportsAsColvaneCli) {
   CopyExamples(by_window);
   CopyExamples(by_cli);
   const std::filesystem::path cli = ProgramPath("COLVANE_CLI_EXE", COLVANE_CLI_PATH);
-  ASSERT_EQ(RunAndWait(cli, L"--quiet \"" + by_cli.path().wstring() + L"\""), 0u);
+  ASSERT_EQ(RunAndWait(cli, L"--quiet --csv \"" + by_cli.path().wstring() + L"\""), 0u);
 
   WindowProgram program;
   ASSERT_NE(program.window(), nullptr);
+  WindowProgram::Click(program.Control(kDetailsCheck));
   program.TypeFolderAndEnter(by_window.path().wstring());
   const MessageBoxSeen done = program.WaitForBox(L"Complete");
   ASSERT_NE(done.window, nullptr) << "no Complete box";
@@ -432,6 +433,9 @@ TEST(WindowRun, AFolderTypedAndEnteredGivesTheSameReportsAsColvaneCli) {
   EXPECT_EQ(by_window.Read("Error_files/d_broken_export.srd"),
             by_cli.Read("Error_files/d_broken_export.srd"));
   EXPECT_FALSE(by_window.Read("Error_files/d_broken_export.srd").empty());
+  const std::string details = by_window.Read("ex_cols.csv");
+  EXPECT_NE(details.find("\r\nd_department.srd,"), std::string::npos) << details;
+  EXPECT_EQ(details, by_cli.Read("ex_cols.csv"));
 
   // The counter, a line per file on the left, the report's blocks on the right.
   EXPECT_EQ(program.Text(kFileCountLabel), L"5");
@@ -458,6 +462,7 @@ TEST(WindowRun, AFolderNamedInAnyScriptIsRun) {
   EXPECT_EQ(program.Text(kFolderBox), folder.wstring());
   EXPECT_GT(std::filesystem::file_size(folder / "ex_cols.txt"), 0u);
   EXPECT_TRUE(std::filesystem::exists(folder / "Error_files" / "d_broken_export.srd"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "ex_cols.csv")) << "details were not asked for";
 }
 
 TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {

@@ -9,10 +9,7 @@
 #endif
 
 namespace colvane {
-namespace {
 
-// The length of the UTF-8 sequence at `at`, or 0 when none starts there
-// (overlong forms, surrogates and code points beyond U+10FFFF included).
 size_t Utf8SequenceAt(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const size_t left = text.size() - at;
@@ -40,6 +37,8 @@ size_t Utf8SequenceAt(std::string_view text, size_t at) {
   }
   return length;
 }
+
+namespace {
 
 // Windows-1252 from 0x80 to 0x9F; the rest of the page is Latin-1.
 constexpr std::array<std::uint16_t, 32> kCp1252High = {

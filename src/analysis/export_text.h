@@ -11,6 +11,10 @@ namespace colvane {
 // How the bytes of one file's text are meant: decided once for the whole file.
 enum class ExportEncoding { Utf8, Ansi };
 
+// The length of the UTF-8 sequence at `at`, or 0 when none starts there
+// (overlong forms, surrogates and code points beyond U+10FFFF included).
+size_t Utf8SequenceAt(std::string_view text, size_t at);
+
 bool IsValidUtf8(std::string_view text);
 
 // Utf8 when the whole `text` is valid UTF-8 (plain ASCII included; a file that

@@ -108,33 +108,6 @@ void AppendRow(const RowEdges& edges, const ColumnText* column, size_t number, s
   out += "\r\n";
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text`; 0
-// when it is not one (a stray byte, an overlong form, a surrogate, past U+10FFFF).
-size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
-
 // A JSON string. The texts are UTF-8 by now; should a bad byte reach here,
 // it becomes U+FFFD, so that the file stays valid JSON.
 void AppendJsonString(std::string_view text, std::string& out) {
@@ -154,7 +127,7 @@ void AppendJsonString(std::string_view text, std::string& out) {
     if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const size_t length = Utf8SequenceLength(text.substr(i));
+      const size_t length = Utf8SequenceAt(text, i);
       if (length == 0) {
         out += "\xEF\xBF\xBD";
         ++i;

@@ -132,17 +132,17 @@ bool MainWindow::Create() {
 
 void MainWindow::CreateControls() {
   for (std::size_t at = 0; at < kControls.size(); ++at) {
-    const ControlSpec& spec = kControls[at];
+    const ControlLayout& layout = kControls[at];
     const DWORD extended =
-        spec.kind == ControlKind::FolderBox || spec.kind == ControlKind::ResultsBox
+        layout.kind == ControlKind::FolderBox || layout.kind == ControlKind::ResultsBox
             ? WS_EX_CLIENTEDGE
             : 0;
-    DWORD style = StyleOf(spec.kind);
+    DWORD style = StyleOf(layout.kind);
     // The file name ends a warning's path; the ellipsis goes before it.
-    if (spec.id == kWarningLine) style |= SS_PATHELLIPSIS;
-    controls_[at] =
-        CreateWindowExW(extended, ClassOf(spec.kind), spec.text, style, 0, 0, 0, 0, window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+    if (layout.id == kWarningLine) style |= SS_PATHELLIPSIS;
+    controls_[at] = CreateWindowExW(
+        extended, ClassOf(layout.kind), layout.text, style, 0, 0, 0, 0, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
   }
   // The default limits (32,767 characters) are far below a long path or a run's lines.
   for (ControlId box : {kFolderBox, kFileLinesBox, kColumnBlocksBox}) {
@@ -161,11 +161,11 @@ void MainWindow::LayOut(int dpi) {
   const int check_room = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) +
                          2 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
   for (std::size_t at = 0; at < kControls.size(); ++at) {
-    const ControlSpec& spec = kControls[at];
+    const ControlLayout& layout = kControls[at];
     const HWND control = controls_[at];
-    PixelRect place = ToPixels(spec.place, dpi);
-    const std::wstring text = spec.text;
-    if (spec.kind == ControlKind::Label && !text.empty()) {
+    PixelRect place = ToPixels(layout.place, dpi);
+    const std::wstring text = layout.text;
+    if (layout.kind == ControlKind::Label && !text.empty()) {
       const bool wraps = WrapsText(place.height, metrics.tmHeight);
       const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
       SetWindowLongPtrW(control, GWL_STYLE, style | (wraps ? SS_LEFT : SS_LEFTNOWORDWRAP));
@@ -178,7 +178,7 @@ void MainWindow::LayOut(int dpi) {
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
         place = FitToText(place, needed.cx, 0);
       }
-    } else if (spec.kind == ControlKind::CheckBox) {
+    } else if (layout.kind == ControlKind::CheckBox) {
       SIZE needed{};
       GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
       place = FitToText(place, needed.cx + check_room, 0);

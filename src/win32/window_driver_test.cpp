@@ -366,9 +366,9 @@ TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
   WindowProgram program;
   ASSERT_NE(program.window(), nullptr) << "no window titled Colvane v2.4";
   EXPECT_TRUE(IsZoomed(program.window()));
-  for (const ControlSpec& spec : kControls) {
-    if (spec.kind != ControlKind::ResultsBox) {
-      EXPECT_EQ(program.Text(spec.id), spec.text) << spec.id;
+  for (const ControlLayout& layout : kControls) {
+    if (layout.kind != ControlKind::ResultsBox) {
+      EXPECT_EQ(program.Text(layout.id), layout.text) << layout.id;
     }
   }
   EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
@@ -386,15 +386,15 @@ TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
   GetClientRect(program.window(), &client);
   EXPECT_EQ(client.right, TwipsToPixels(kClientWidthTwips, dpi));
   EXPECT_EQ(client.bottom, TwipsToPixels(kClientHeightTwips, dpi));
-  for (const ControlSpec& spec : kControls) {
+  for (const ControlLayout& layout : kControls) {
     RECT place{};
-    GetWindowRect(program.Control(spec.id), &place);
+    GetWindowRect(program.Control(layout.id), &place);
     MapWindowPoints(nullptr, program.window(), reinterpret_cast<POINT*>(&place), 2);
-    const PixelRect wanted = ToPixels(spec.place, dpi);
-    EXPECT_EQ(place.left, wanted.left) << spec.id;
-    EXPECT_EQ(place.top, wanted.top) << spec.id;
-    EXPECT_GE(place.right - place.left, wanted.width) << spec.id;
-    EXPECT_GE(place.bottom - place.top, wanted.height) << spec.id;
+    const PixelRect wanted = ToPixels(layout.place, dpi);
+    EXPECT_EQ(place.left, wanted.left) << layout.id;
+    EXPECT_EQ(place.top, wanted.top) << layout.id;
+    EXPECT_GE(place.right - place.left, wanted.width) << layout.id;
+    EXPECT_GE(place.bottom - place.top, wanted.height) << layout.id;
   }
 
   // Tab goes round the controls in their order and back to the folder box.

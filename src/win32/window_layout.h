@@ -55,7 +55,7 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   ControlId id;
   ControlKind kind;
   const wchar_t* text;
@@ -64,7 +64,7 @@ struct ControlSpec {
 
 // In the order the controls are made: each label just before the control it
 // names, which is how screen readers find a control's name.
-inline constexpr std::array<ControlSpec, 19> kControls = {{
+inline constexpr std::array<ControlLayout, 19> kControls = {{
     {kFolderLabel, ControlKind::Label, L"Folder where  .srd files exist", {240, 360, 1335, 375}},
     {kFolderBox, ControlKind::FolderBox, L"", {1680, 360, 5775, 285}},
     {kSubfoldersCheck, ControlKind::CheckBox, L"Include subfolders", {6120, 720, 2055, 285}},

@@ -77,9 +77,9 @@ TEST(WindowLayout, TabVisitsEveryStopInOrderAndWrapsAround) {
 
 TEST(WindowLayout, EveryControlHasOneIdentifierAndEveryTabStopIsAControl) {
   std::set<int> ids;
-  for (const ControlSpec& spec : kControls) {
-    EXPECT_TRUE(ids.insert(spec.id).second) << spec.id;
-    EXPECT_EQ(kControls[ControlIndex(spec.id)].id, spec.id);
+  for (const ControlLayout& layout : kControls) {
+    EXPECT_TRUE(ids.insert(layout.id).second) << layout.id;
+    EXPECT_EQ(kControls[ControlIndex(layout.id)].id, layout.id);
   }
   EXPECT_EQ(ControlIndex(1), kControls.size());
   for (ControlId id : kTabOrder) {

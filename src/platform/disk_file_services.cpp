@@ -20,6 +20,7 @@
 
 #include "platform/windows_paths.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,7 +121,8 @@ FileStatus TooLarge(std::uint64_t size, std::uint64_t largest) {
                             std::to_string(largest) + " bytes a source may have");
 }
 
-bool EndsWithIgnoringCase(const Path::string_type& name, std::string_view extension) {
+template <typename String>
+bool EndsWithIgnoringCase(const String& name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
   auto tail = name.end() - static_cast<std::ptrdiff_t>(extension.size());
   for (char wanted : extension) {
@@ -342,25 +344,38 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
   return listing;
 }
 #else
+// The directory's own word on each entry's type (d_type) spares a stat per
+// file; only a link, or an entry of a file system that does not say, is
+// looked up, and a link counts as what it points to.
 Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
   Listing listing;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    const fs::directory_entry& entry = *it;
-    Path name = entry.path().filename();
-    if (!EndsWithIgnoringCase(name.native(), extension)) continue;
-    if (name.native()[0] == '.') continue;
-    std::error_code status_error;
-    const bool regular = entry.is_regular_file(status_error);
-    if (status_error && status_error != std::errc::no_such_file_or_directory &&
-        status_error != std::errc::not_a_directory) {
-      listing.unexamined.push_back({std::move(name), status_error.message()});
-      continue;
-    }
-    if (regular) listing.names.push_back(std::move(name));
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) {
+    listing.status = FileStatus::Failed(ErrnoText(errno));
+    return listing;
   }
-  if (error) listing.status = FileStatus::Failed(error.message());
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) {
+      if (errno != 0) listing.status = FileStatus::Failed(ErrnoText(errno));
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name[0] == '.' || !EndsWithIgnoringCase(name, extension)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat found {};
+      if (::fstatat(dirfd(directory), entry->d_name, &found, 0) == 0) {
+        regular = S_ISREG(found.st_mode);
+      } else if (errno != ENOENT && errno != ENOTDIR) {
+        listing.unexamined.push_back({Path(name), ErrnoText(errno)});
+        continue;
+      }
+    }
+    if (regular) listing.names.emplace_back(name);
+  }
+  ::closedir(directory);
   SortListing(listing.names);
   return listing;
 }
@@ -479,7 +494,8 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size() && status.ok();) {
     const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
     DWORD put = 0;
-    if (!WriteFile(out.handle, bytes.data() + done, want, &put, nullptr)) status = LastWindowsError();
+    if (!WriteFile(out.handle, bytes.data() + done, want, &put, nullptr))
+      status = LastWindowsError();
     done += put;
   }
   if (status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();

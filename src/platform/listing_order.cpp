@@ -12,21 +12,23 @@ Char FoldAscii(Char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
 }
 
-// Compares code units as unsigned values, so that bytes from 128 up sort after ASCII.
+// Letter case aside first, then code unit by code unit; code units compare as
+// unsigned values, so that bytes from 128 up sort after ASCII. One pass over
+// the common start: the names of one folder often share a long one.
 template <typename String>
 bool NameBefore(const String& a, const String& b) {
   using Unit = std::make_unsigned_t<typename String::value_type>;
-  auto folded_less = [](auto x, auto y) {
-    return static_cast<Unit>(FoldAscii(x)) < static_cast<Unit>(FoldAscii(y));
-  };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded_less)) {
-    return true;
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<Unit>(FoldAscii(a[i]));
+    const auto y = static_cast<Unit>(FoldAscii(b[i]));
+    if (x != y) return x < y;
   }
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded_less)) {
-    return false;
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<Unit>(a[i]) < static_cast<Unit>(b[i]);
   }
-  auto unit_less = [](auto x, auto y) { return static_cast<Unit>(x) < static_cast<Unit>(y); };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), unit_less);
+  return false;
 }
 
 }  // namespace

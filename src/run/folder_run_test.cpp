@@ -85,7 +85,8 @@ TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
   GTEST_SKIP() << "links and dot-names are POSIX matters; windows_test.cpp has the Windows listing";
 #endif
   TestFolder folder;
-  for (const char* name : {"b.srd", "A.srd", "a.srd", "B2.SRD", "_z.srd", "zz.srd"}) {
+  for (const char* name :
+       {"b.srd", "A.srd", "a.srd", "B2.SRD", "_z.srd", "zz.srd", "\xC3\xA9.srd"}) {
     folder.Write(name, kSkipped);
   }
   folder.Write(".hidden.srd", kSkipped);
@@ -104,9 +105,9 @@ TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
   ASSERT_TRUE(listing.status.ok());
   std::vector<std::string> names;
   for (const Path& name : listing.names) names.push_back(name.string());
-  // ASCII letters without case, ties by bytes ("A" before "a").
+  // ASCII letters without case, ties by bytes ("A" before "a"), bytes from 128 up last.
   EXPECT_EQ(names, (std::vector<std::string>{"_z.srd", "A.srd", "a.srd", "b.srd", "B2.SRD",
-                                             "link.srd", "zz.srd"}));
+                                             "link.srd", "zz.srd", "\xC3\xA9.srd"}));
   ASSERT_EQ(listing.unexamined.size(), 1u);
   EXPECT_EQ(listing.unexamined[0].name, "loop.srd");
   EXPECT_EQ(listing.unexamined[0].reason, "Too many levels of symbolic links");
@@ -116,7 +117,7 @@ TEST(FolderRun, ListsOnlyVisibleRegularSourceFilesInNameOrder) {
   EXPECT_EQ(run.view.warnings,
             std::vector<std::string>{"Could not examine " + (folder.path() / "loop.srd").string() +
                                      ": Too many levels of symbolic links"});
-  EXPECT_EQ(run.result.totals.seen, 7);
+  EXPECT_EQ(run.result.totals.seen, 8);
 }
 
 TEST(FolderRun, UnreadableFileIsCountedWarnedAboutAndSkipped) {

@@ -511,10 +511,13 @@ class MainWindowTest : public QObject {
   }
 
   // The file count as each file is read, before that file is counted: a new run keeps
-  // the last count until it reaches its first file, then counts from 1.
+  // the last count until it reaches its first file, then counts from 1. The clock
+  // lets every file's paint through, since a run's counts wait for a paint.
   void secondRunCountsFromOne() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    w.window.View().SetClock([&now] { return now += kRepaintInterval; });
     QVERIFY(w.Open());
     QStringList seen;
     w.files.on_read = [&](const Path&) { seen << w.window.file_count_label()->text(); };

@@ -37,11 +37,26 @@ WindowRunView::~WindowRunView() { SetBusyCursor(false); }
 
 void WindowRunView::ShowFileCount(std::int64_t count) {
   ReachFiles();
-  controls_.file_count.setText(QString::number(count));
+  file_count_ = count;
+  if (!in_run_) ShowCounters();
 }
 
 void WindowRunView::ShowSeconds(std::int64_t seconds) {
-  controls_.seconds.setText(QString::number(seconds));
+  seconds_ = seconds;
+  if (!in_run_) ShowCounters();
+}
+
+void WindowRunView::ShowCounters() {
+  // A label's new text costs it a layout and an accessibility event, more than
+  // a small file's analysis: the counters change only when the values did.
+  if (file_count_ != shown_file_count_) {
+    shown_file_count_ = file_count_;
+    controls_.file_count.setText(QString::number(file_count_));
+  }
+  if (seconds_ != shown_seconds_) {
+    shown_seconds_ = seconds_;
+    controls_.seconds.setText(QString::number(seconds_));
+  }
 }
 
 void WindowRunView::ShowFileLine(const std::string& line) {
@@ -78,6 +93,7 @@ void WindowRunView::RefreshView() {
 void WindowRunView::PaintNow(std::chrono::steady_clock::time_point now) {
   pending_ = false;
   last_paint_ = now;
+  ShowCounters();
   if (!last_lines_ || now - *last_lines_ >= kLinesInterval) {
     last_lines_ = now;
     ShowLatestLines();
@@ -100,6 +116,7 @@ void WindowRunView::PaintPending() {
 
 void WindowRunView::ShowBox(const MessageBoxSpec& box) {
   // The box is the run's last word: the counters and lines it speaks of are shown first.
+  ShowCounters();
   ShowLatestLines();
   PaintPending();
   // The box waits for the user, not the run: the pointer over it is the ordinary one.
@@ -136,11 +153,14 @@ void WindowRunView::BeginRun() {
   last_lines_.reset();
   files_reached_ = false;
   stop_requested_ = false;
+  in_run_ = true;
   UpdateWarningLine();
   SetBusyCursor(true);
 }
 
 void WindowRunView::EndRun() {
+  in_run_ = false;
+  ShowCounters();
   files_feed_.ShowAllWhenRead();
   blocks_feed_.ShowAllWhenRead();
   SetBusyCursor(false);

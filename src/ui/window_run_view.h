@@ -87,6 +87,8 @@ class WindowRunView : public RunView {
   void ReachFiles();
   // The boxes show their latest lines, at a cost that does not grow with the run.
   void ShowLatestLines();
+  // The labels take the latest counts. During a run that waits for a paint.
+  void ShowCounters();
   void PaintNow(std::chrono::steady_clock::time_point now);
   void PaintPending();
   void ShowBox(const MessageBoxSpec& box);
@@ -105,6 +107,12 @@ class WindowRunView : public RunView {
   bool files_reached_ = false;
   bool stop_requested_ = false;
   bool busy_cursor_ = false;
+  bool in_run_ = false;  // between BeginRun and EndRun
+  // The counts as the run gave them, and as the labels show them; -1: not set yet.
+  std::int64_t file_count_ = -1;
+  std::int64_t seconds_ = -1;
+  std::int64_t shown_file_count_ = -1;
+  std::int64_t shown_seconds_ = -1;
   // The run's notes: how many, the first few for the tooltip, and the latest.
   qsizetype warning_count_ = 0;
   QStringList first_warnings_;

@@ -101,6 +101,8 @@ class WindowRunViewTest : public QObject {
     std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
     w.view.SetClock([&now] { return now; });
     PaintRecorder recorder(*w.file_count);
+    // In a run the counters take their values when the window paints.
+    w.view.BeginRun();
     QString painted_when_box_opened;
     int boxes = 0;
     w.view.SetBoxPresenter([&](QWidget&, const MessageBoxSpec&) {

@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kLinesPerParagraph = 50;
 
+// Room for the store from the start, so that it is not copied to a larger
+// block, and the copy's fresh pages faulted in, each time it outgrows one. The
+// room takes memory only as lines fill it.
+constexpr std::size_t kStoreRoom = std::size_t{8} << 20;
+
 }  // namespace
 
 TextBoxFeed::TextBoxFeed(QPlainTextEdit& box, int max_lines)
@@ -75,6 +80,7 @@ void TextBoxFeed::StartLine(std::size_t at) {
 
 void TextBoxFeed::Add(std::string_view text) {
   if (text.empty()) return;
+  if (kept_.capacity() < kStoreRoom) kept_.reserve(kStoreRoom);
   latest_shown_ = false;
   all_shown_ = false;
   // The bytes of dropped lines go once they are half of the store.

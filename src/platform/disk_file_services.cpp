@@ -165,6 +165,13 @@ class DiskReportFile : public ReportFile {
     return {};
   }
 
+  FileStatus SyncReportFile() override {
+    if (file_ == nullptr) return FileStatus::Failed("the file is closed");
+    errno = 0;
+    if (std::fflush(file_) != 0) return FileStatus::Failed(WriteErrorText(errno));
+    return SyncToDisk(file_);
+  }
+
   // Flushed to the disk before it is closed, so that once it is renamed into
   // place a power loss leaves this report or the earlier one, never an empty file.
   FileStatus CloseReportFile() override {

@@ -45,6 +45,9 @@ class ReportFile {
   virtual ~ReportFile() = default;
   // Writes the text, then CR LF.
   virtual FileStatus WriteReportLine(std::string_view text) = 0;
+  // Puts what is written so far on the disk, so that the close has less to
+  // wait for. A report that has no disk behind it has nothing to do.
+  virtual FileStatus SyncReportFile() { return {}; }
   virtual FileStatus CloseReportFile() = 0;
 };
 

@@ -35,6 +35,9 @@ class DetailsSink {
   virtual void AddDataWindow(const RenderedDetails& rendered) = 0;
   // A source whose table block could not be cut out.
   virtual void AddFailed(std::string_view file) = 0;
+  // The last source is taken: the details may be completed and made durable
+  // while the run writes its other reports. Finish does it if this was not called.
+  virtual void Seal(WallTime end) { (void)end; }
   // After the other reports are in place: the details are put beside them.
   virtual bool Finish(WallTime end, std::string& message) = 0;
   // The run stopped or failed: nothing of this run is left.

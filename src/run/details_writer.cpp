@@ -1,6 +1,8 @@
 // The column-detail reports of one run.
 #include "run/details_writer.h"
 
+#include <system_error>
+
 #include "platform/path_text.h"
 #include "platform/temporary_name.h"
 #include "run/details_reports.h"
@@ -8,9 +10,9 @@
 namespace colvane {
 namespace {
 
-// Writes reach the file in pieces of about this size, so that memory stays
-// bounded whatever the folder holds.
-constexpr size_t kPiece = 1 << 20;
+// Pieces handed to a report's writer and not yet written: the run waits for
+// room beyond this many, which bounds the memory a slow disk can take.
+constexpr size_t kPiecesQueued = 2;
 
 std::string Failure(const Path& report, const FileStatus& status) {
   return "Could not write " + MessageText(report) + ": " + status.error;
@@ -26,43 +28,90 @@ bool DetailsWriter::Open(Output& output, const Path& path, std::string& message)
     message = Failure(path, output.status);
     return false;
   }
+  try {
+    output.writer = std::thread([this, &output] { Write(output); });
+  } catch (const std::system_error& failure) {
+    message = Failure(path, FileStatus::Failed(failure.what()));
+    return false;
+  }
   return true;
 }
 
 bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime start,
                           std::string& message) {
+  Abandon();
   files_ = &files;
   folder_ = folder;
-  outputs_.clear();
-  outputs_.reserve(2);
-  if (csv_) {
-    outputs_.emplace_back();
-    if (!Open(outputs_.back(), folder / kDetailsCsvName, message)) {
+  sealed_ = false;
+  first_datawindow_ = true;
+  failed_.clear();
+  for (const bool wanted : {csv_, json_}) {
+    if (!wanted) continue;
+    outputs_.push_back(std::make_unique<Output>());
+    Output& output = *outputs_.back();
+    const bool is_csv = outputs_.size() == 1 && csv_;
+    if (!Open(output, folder / (is_csv ? kDetailsCsvName : kDetailsJsonName), message)) {
       Abandon();
       return false;
     }
-    AppendDetailsCsvHeader(outputs_.back().pending);
-  }
-  if (json_) {
-    outputs_.emplace_back();
-    if (!Open(outputs_.back(), folder / kDetailsJsonName, message)) {
-      Abandon();
-      return false;
+    if (is_csv) {
+      AppendDetailsCsvHeader(output.pending);
+    } else {
+      AppendDetailsJsonBegin(NameText(folder), start, output.pending);
     }
-    AppendDetailsJsonBegin(NameText(folder), start, outputs_.back().pending);
   }
   return true;
 }
 
+void DetailsWriter::Write(Output& output) const {
+  size_t unsynced = 0;
+  std::unique_lock lock(output.mutex);
+  for (;;) {
+    output.changed.wait(
+        lock, [&output] { return output.abandoned || output.sealed || !output.pieces.empty(); });
+    if (output.abandoned) return;
+    if (output.pieces.empty()) break;  // sealed, and all written
+    std::string piece = std::move(output.pieces.front());
+    output.pieces.pop_front();
+    lock.unlock();
+    // After a failure the rest is taken and dropped: the run learns of it at the end.
+    if (output.status.ok()) output.status = output.file->WriteReportLine(piece);
+    unsynced += piece.size();
+    if (output.status.ok() && unsynced >= sync_bytes_) {
+      output.status = output.file->SyncReportFile();
+      unsynced = 0;
+    }
+    piece.clear();
+    lock.lock();
+    output.spare.push_back(std::move(piece));
+    output.changed.notify_all();
+  }
+  lock.unlock();
+  if (output.status.ok()) output.status = output.file->CloseReportFile();
+  output.file.reset();
+}
+
 void DetailsWriter::Flush(Output& output, bool all) {
-  if (!output.status.ok() || output.pending.empty()) return;
-  if (!all && output.pending.size() < kPiece) return;
+  if (output.pending.empty()) return;
+  if (!all && output.pending.size() < piece_bytes_) return;
   // Every piece ends with a line end (a CSV row) or may take one (JSON
   // between two values), which WriteReportLine adds.
-  std::string_view piece = output.pending;
-  if (piece.ends_with("\r\n")) piece.remove_suffix(2);
-  output.status = output.file->WriteReportLine(piece);
+  if (output.pending.ends_with("\r\n")) output.pending.resize(output.pending.size() - 2);
+  std::unique_lock lock(output.mutex);
+  output.changed.wait(lock, [&output] { return output.pieces.size() < kPiecesQueued; });
+  output.pieces.push_back(std::move(output.pending));
   output.pending.clear();
+  if (!output.spare.empty()) {
+    output.pending = std::move(output.spare.back());
+    output.spare.pop_back();
+  }
+  output.changed.notify_all();
+}
+
+void DetailsWriter::Join() {
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (output->writer.joinable()) output->writer.join();
+  }
 }
 
 void DetailsWriter::Render(std::string_view file, std::string_view datawindow,
@@ -78,15 +127,16 @@ void DetailsWriter::Render(std::string_view file, std::string_view datawindow,
 void DetailsWriter::AddDataWindow(const RenderedDetails& rendered) {
   size_t next = 0;
   if (csv_) {
-    outputs_[next].pending += rendered.csv;
-    Flush(outputs_[next++], false);
+    Output& output = *outputs_[next++];
+    output.pending += rendered.csv;
+    Flush(output, false);
   }
   if (json_) {
-    std::string& pending = outputs_[next].pending;
-    if (!first_datawindow_) pending += ',';
-    pending += rendered.json;
+    Output& output = *outputs_[next];
+    if (!first_datawindow_) output.pending += ',';
+    output.pending += rendered.json;
     first_datawindow_ = false;
-    Flush(outputs_[next], false);
+    Flush(output, false);
   }
 }
 
@@ -94,25 +144,35 @@ void DetailsWriter::AddFailed(std::string_view file) {
   if (json_) failed_.emplace_back(file);
 }
 
+void DetailsWriter::Seal(WallTime end) {
+  if (sealed_ || outputs_.empty()) return;
+  sealed_ = true;
+  if (json_) AppendDetailsJsonEnd(failed_, end, outputs_.back()->pending);
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    Flush(*output, true);
+    const std::lock_guard lock(output->mutex);
+    output->sealed = true;
+    output->changed.notify_all();
+  }
+}
+
 bool DetailsWriter::Finish(WallTime end, std::string& message) {
-  if (json_) AppendDetailsJsonEnd(failed_, end, outputs_.back().pending);
-  for (Output& output : outputs_) {
-    Flush(output, true);
-    if (output.status.ok()) output.status = output.file->CloseReportFile();
-    output.file.reset();
-    if (!output.status.ok()) {
-      message = Failure(output.path, output.status);
+  Seal(end);
+  Join();
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (!output->status.ok()) {
+      message = Failure(output->path, output->status);
       Abandon();
       return false;
     }
   }
-  for (Output& output : outputs_) {
-    if (FileStatus renamed = files_->RenameFile(output.temporary, output.path); !renamed.ok()) {
-      message = Failure(output.path, renamed);
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (FileStatus renamed = files_->RenameFile(output->temporary, output->path); !renamed.ok()) {
+      message = Failure(output->path, renamed);
       Abandon();
       return false;
     }
-    output.temporary.clear();
+    output->temporary.clear();
   }
   files_->FlushFolder(folder_);
   outputs_.clear();
@@ -120,10 +180,15 @@ bool DetailsWriter::Finish(WallTime end, std::string& message) {
 }
 
 void DetailsWriter::Abandon() {
-  for (Output& output : outputs_) {
-    output.file.reset();
-    if (!output.temporary.empty()) files_->RemoveFile(output.temporary);
-    output.temporary.clear();
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    const std::lock_guard lock(output->mutex);
+    output->abandoned = true;
+    output->changed.notify_all();
+  }
+  Join();
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    output->file.reset();
+    if (!output->temporary.empty()) files_->RemoveFile(output->temporary);
   }
   outputs_.clear();
 }

@@ -2,8 +2,12 @@
 // DataWindow, into temporaries that are renamed into place at its end.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/details_sink.h"
@@ -13,9 +17,20 @@ namespace colvane {
 inline constexpr std::string_view kDetailsCsvName = "ex_cols.csv";
 inline constexpr std::string_view kDetailsJsonName = "ex_cols.json";
 
+// Writes reach a report in pieces of about this size, so that memory stays
+// bounded whatever the folder holds.
+inline constexpr size_t kDetailsPiece = size_t{1} << 20;
+// A report's writer puts its text on the disk each time this much more is
+// written, while the run goes on, rather than all of it when the run ends:
+// on a disk with a cache of its own, the final flush takes about as long as
+// the text it finds there, and the details are many times the other reports.
+inline constexpr size_t kDetailsSyncEvery = size_t{8} << 20;
+
 class DetailsWriter : public DetailsSink {
  public:
-  DetailsWriter(bool csv, bool json) : csv_(csv), json_(json) {}
+  DetailsWriter(bool csv, bool json, size_t piece_bytes = kDetailsPiece,
+                size_t sync_bytes = kDetailsSyncEvery)
+      : csv_(csv), json_(json), piece_bytes_(piece_bytes), sync_bytes_(sync_bytes) {}
   ~DetailsWriter() override { Abandon(); }
 
   bool Begin(FileServices& files, const Path& folder, WallTime start,
@@ -24,28 +39,47 @@ class DetailsWriter : public DetailsSink {
               RenderedDetails& rendered) const override;
   void AddDataWindow(const RenderedDetails& rendered) override;
   void AddFailed(std::string_view file) override;
+  void Seal(WallTime end) override;
   bool Finish(WallTime end, std::string& message) override;
   void Abandon() override;
 
  private:
-  // One report: its temporary, and the text not yet written to it.
+  // One report: its temporary, and a thread of its own that writes the text
+  // handed to it and closes the file, so that the run never waits for the disk
+  // while there is room to hand over more.
   struct Output {
     Path path;
     Path temporary;
+    std::string pending;  // the run's: text not handed over yet
+
+    std::mutex mutex;  // guards what follows, up to the thread
+    std::condition_variable changed;
+    std::deque<std::string> pieces;  // handed over, not yet written
+    std::vector<std::string> spare;  // written pieces, their room kept for later ones
+    bool sealed = false;             // the last piece is handed over: close the file
+    bool abandoned = false;          // stop at once, close nothing
+
+    // The writer thread's until it is joined.
     std::unique_ptr<ReportFile> file;
-    std::string pending;
     FileStatus status;
+    std::thread writer;
   };
 
   bool Open(Output& output, const Path& path, std::string& message);
-  // Writes what is pending once there is enough of it (or all of it, at the end).
+  // Hands the pending text to the writer once there is enough of it (or all of it).
   void Flush(Output& output, bool all);
+  void Write(Output& output) const;
+  // Waits for every writer thread to end.
+  void Join();
 
   bool csv_;
   bool json_;
+  size_t piece_bytes_;
+  size_t sync_bytes_;
+  bool sealed_ = false;
   FileServices* files_ = nullptr;
   Path folder_;
-  std::vector<Output> outputs_;  // the CSV first, when asked for
+  std::vector<std::unique_ptr<Output>> outputs_;  // the CSV first, when asked for
   std::vector<std::string> failed_;
   bool first_datawindow_ = true;
 };

@@ -24,9 +24,12 @@ struct DetailsRun {
   MemoryFileServices memory;
   FaultyFileServices files{memory};
   RecordingView view;
-  DetailsWriter writer{true, true};
+  DetailsWriter writer;
 
-  DetailsRun() {
+  // Small pieces and syncs make every write and sync happen on the writers'
+  // threads while the run goes, as they do on a large folder.
+  explicit DetailsRun(size_t piece_bytes = kDetailsPiece, size_t sync_bytes = kDetailsSyncEvery)
+      : writer(true, true, piece_bytes, sync_bytes) {
     memory.AddFolder("/f");
     memory.AddFile("/f/a.srd", std::string(kListed));
     memory.AddFile("/f/b.srd", std::string(kFailing));
@@ -86,20 +89,67 @@ TEST(DetailsWriter, LibraryEntriesAndFilesKeepTheRunsOrder) {
   }
 }
 
-// A details report that cannot be made or put in place is an error with the
-// report's name, and no temporary stays behind.
+// A details report that cannot be made, written, synced or put in place is an
+// error with the report's name, and no temporary stays behind. Until the
+// renames, the earlier details stay as they were.
 TEST(DetailsWriter, FailuresAreReportedAndLeaveNoTemporary) {
-  for (FileOp op : {FileOp::OpenReportFile, FileOp::RenameFile}) {
-    DetailsRun run;
+  for (FileOp op : {FileOp::OpenReportFile, FileOp::WriteReportLine, FileOp::SyncReportFile,
+                    FileOp::CloseReportFile, FileOp::RenameFile}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    DetailsRun run(16, 1);
+    for (int i = 0; i < 20; ++i) {
+      run.memory.AddFile("/f/c" + std::to_string(i) + ".srd", std::string(kListed));
+    }
     run.files.Add({op, "ex_cols.json", "No space left on device"});
     EXPECT_EQ(run.Start(), RunOutcome::ReportsFailed);
     ASSERT_EQ(run.view.errors.size(), 1u);
     EXPECT_EQ(run.view.errors[0],
               "Could not write " + MessageText("/f/ex_cols.json") + ": No space left on device");
     EXPECT_EQ(run.Temporaries(), 0u);
+    if (op != FileOp::RenameFile) {
+      EXPECT_EQ(run.memory.Read("/f/ex_cols.csv"), "earlier");
+    }
     if (op == FileOp::OpenReportFile) {
-      EXPECT_EQ(run.memory.Read("/f/ex_cols.csv"), "earlier") << "nothing is written at all";
-      EXPECT_FALSE(run.memory.files.count("/f/ex_cols.txt"));
+      EXPECT_FALSE(run.memory.files.count("/f/ex_cols.txt")) << "nothing is written at all";
+    }
+  }
+}
+
+// The JSON's list of DataWindows, without line ends.
+std::string DataWindowsOf(std::string json) {
+  for (size_t at = json.find("\r\n"); at != std::string::npos; at = json.find("\r\n", at)) {
+    json.erase(at, 2);
+  }
+  const size_t begin = json.find("\"datawindows\"");
+  return json.substr(begin, json.find("\"end\"") - begin);
+}
+
+// However the text is cut into pieces for the writers, the reports hold the
+// same bytes, in the run's order.
+TEST(DetailsWriter, PiecesOfAnySizeMakeTheSameReports) {
+  std::string csv;
+  std::string json;
+  for (const size_t piece : {kDetailsPiece, size_t{1}, size_t{100}}) {
+    SCOPED_TRACE(piece);
+    DetailsRun run(piece, piece * 3);
+    for (int i = 0; i < 40; ++i) {
+      std::string source(kListed);
+      source.replace(source.find("name=nm"), 7, "name=c" + std::to_string(i));
+      run.memory.AddFile("/f/c" + std::to_string(i) + ".srd", source);
+    }
+    ASSERT_EQ(run.Start(), RunOutcome::Completed);
+    const std::string run_csv = run.memory.Read("/f/ex_cols.csv");
+    const std::string run_json = run.memory.Read("/f/ex_cols.json");
+    if (csv.empty()) {
+      csv = run_csv;
+      json = run_json;
+      EXPECT_LT(csv.find(",c0,"), csv.find(",c39,"));
+      EXPECT_NE(csv.find(",c39,"), std::string::npos);
+    } else {
+      EXPECT_TRUE(run_csv == csv);
+      // A JSON piece takes a line end where it stops, between two values; the
+      // times differ from run to run. All else is the same.
+      EXPECT_TRUE(DataWindowsOf(run_json) == DataWindowsOf(json));
     }
   }
 }

@@ -296,6 +296,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   // Every worker is done before the reports are written.
   pipeline.Stop();
   result.times.end = std::chrono::system_clock::now();
+  // The details are finished and made durable while the other reports are written.
+  if (details != nullptr) details->Seal(*result.times.end);
 
   ReportsResult written = WriteReports(services.files, folder, reports, result.times,
                                        [&services] { return services.view.StopRequested(); });

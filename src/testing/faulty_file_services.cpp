@@ -9,8 +9,11 @@ namespace {
 class FaultyReportFile : public ReportFile {
  public:
   FaultyReportFile(std::unique_ptr<ReportFile> inner, const Fault* write_fault,
-                   const Fault* close_fault)
-      : inner_(std::move(inner)), write_fault_(write_fault), close_fault_(close_fault) {}
+                   const Fault* sync_fault, const Fault* close_fault)
+      : inner_(std::move(inner)),
+        write_fault_(write_fault),
+        sync_fault_(sync_fault),
+        close_fault_(close_fault) {}
 
   FileStatus WriteReportLine(std::string_view text) override {
     if (write_fault_ != nullptr) {
@@ -29,6 +32,12 @@ class FaultyReportFile : public ReportFile {
     return inner_->WriteReportLine(text);
   }
 
+  FileStatus SyncReportFile() override {
+    FileStatus status = inner_->SyncReportFile();
+    if (sync_fault_ != nullptr) return FileStatus::Failed(sync_fault_->reason);
+    return status;
+  }
+
   FileStatus CloseReportFile() override {
     FileStatus status = inner_->CloseReportFile();
     if (close_fault_ != nullptr) return FileStatus::Failed(close_fault_->reason);
@@ -38,6 +47,7 @@ class FaultyReportFile : public ReportFile {
  private:
   std::unique_ptr<ReportFile> inner_;
   const Fault* write_fault_;
+  const Fault* sync_fault_;
   const Fault* close_fault_;
   size_t written_ = 0;
 };
@@ -130,6 +140,7 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
   auto file = inner_.OpenReportFile(path, status);
   if (file == nullptr) return nullptr;
   return std::make_unique<FaultyReportFile>(std::move(file), Find(FileOp::WriteReportLine, path),
+                                            Find(FileOp::SyncReportFile, path),
                                             Find(FileOp::CloseReportFile, path));
 }
 

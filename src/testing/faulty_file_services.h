@@ -22,6 +22,7 @@ enum class FileOp {
   WriteWholeFile,
   OpenReportFile,
   WriteReportLine,
+  SyncReportFile,
   CloseReportFile,
   RenameFile,
   LinkFile,

@@ -1,6 +1,7 @@
 // The column-detail reports of one run.
 #include "run/details_writer.h"
 
+#include <exception>
 #include <system_error>
 
 #include "platform/path_text.h"
@@ -13,6 +14,17 @@ namespace {
 // Pieces handed to a report's writer and not yet written: the run waits for
 // room beyond this many, which bounds the memory a slow disk can take.
 constexpr size_t kPiecesQueued = 2;
+
+// What a writer thread does to its file: nothing it meets may end the
+// program, so a failure of any kind becomes the report's failure.
+template <typename Step>
+FileStatus Guarded(Step step) {
+  try {
+    return step();
+  } catch (const std::exception& failure) {
+    return FileStatus::Failed(failure.what());
+  }
+}
 
 std::string Failure(const Path& report, const FileStatus& status) {
   return "Could not write " + MessageText(report) + ": " + status.error;
@@ -75,11 +87,14 @@ void DetailsWriter::Write(Output& output) const {
     output.pieces.pop_front();
     lock.unlock();
     // After a failure the rest is taken and dropped: the run learns of it at the end.
-    if (output.status.ok()) output.status = output.file->WriteReportLine(piece);
-    unsynced += piece.size();
-    if (output.status.ok() && unsynced >= sync_bytes_) {
-      output.status = output.file->SyncReportFile();
-      unsynced = 0;
+    if (output.status.ok()) {
+      unsynced += piece.size();
+      const bool sync = unsynced >= sync_bytes_;
+      if (sync) unsynced = 0;
+      output.status = Guarded([&] {
+        FileStatus status = output.file->WriteReportLine(piece);
+        return status.ok() && sync ? output.file->SyncReportFile() : status;
+      });
     }
     piece.clear();
     lock.lock();
@@ -87,7 +102,7 @@ void DetailsWriter::Write(Output& output) const {
     output.changed.notify_all();
   }
   lock.unlock();
-  if (output.status.ok()) output.status = output.file->CloseReportFile();
+  if (output.status.ok()) output.status = Guarded([&] { return output.file->CloseReportFile(); });
   output.file.reset();
 }
 

@@ -3,7 +3,8 @@
 // copy is whole, and no temporary is left, however the two interleave.
 #include <gtest/gtest.h>
 
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/disk_file_services.h"
@@ -45,6 +46,25 @@ std::vector<std::string> HiddenNames(const Path& folder) {
   return names;
 }
 
+// Lets two threads go at once. Not std::latch: in a standard library without
+// futexes (MinGW's, under Wine) its wait can miss the wake-up and hang.
+class StartGate {
+ public:
+  void ArriveAndWait() {
+    std::unique_lock lock(mutex_);
+    if (++arrived_ == 2) {
+      open_.notify_all();
+      return;
+    }
+    open_.wait(lock, [this] { return arrived_ == 2; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  int arrived_ = 0;
+};
+
 TEST(ConcurrentRuns, TwoRunsOnOneFolderLeaveWholeReportsFromOneRunEach) {
   TestFolder folder;
   folder.Write("a.srd", kA);
@@ -69,12 +89,12 @@ TEST(ConcurrentRuns, TwoRunsOnOneFolderLeaveWholeReportsFromOneRunEach) {
     RecordingView second_view;
     RunOutcome first = RunOutcome::Refused;
     RunOutcome second = RunOutcome::Refused;
-    std::latch start(2);
+    StartGate start;
     std::thread other([&] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       first = StartRun({folder.path(), true}, {first_files, first_view}).outcome;
     });
-    start.arrive_and_wait();
+    start.ArriveAndWait();
     second = StartRun({folder.path(), true}, {disk, second_view}).outcome;
     other.join();
 

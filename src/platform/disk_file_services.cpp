@@ -113,6 +113,28 @@ int OpenSource(const Path& path) { return ::open(path.c_str(), O_RDONLY | O_NONB
 int CreateNewFile(const Path& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
+
+// Writes all of `bytes`; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put >= 0) {
+      done += static_cast<size_t>(put);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// Closes a file that CreateNewFile made; keeps it when nothing failed
+// (`error` is 0) and removes it otherwise.
+FileStatus CloseNewFile(OwnedFd& out, const Path& path, int error) {
+  if (::close(out.Release()) != 0 && error == 0) error = errno;
+  if (error == 0) return {};
+  ::unlink(path.c_str());
+  return FileStatus::Failed(ErrnoText(error));
+}
 #endif
 
 // A size that no read can take: the run goes on without the file.
@@ -246,19 +268,9 @@ FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
       if (::fsync(out.fd) != 0) error = errno;
       break;
     }
-    for (ssize_t done = 0; done < got && error == 0;) {
-      ssize_t put = ::write(out.fd, chunk.data() + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno != EINTR) error = errno;
-      } else {
-        done += put;
-      }
-    }
+    error = WriteAll(out.fd, std::string_view(chunk.data(), static_cast<size_t>(got)));
   }
-  if (::close(out.Release()) != 0 && error == 0) error = errno;
-  if (error == 0) return {};
-  ::unlink(destination.c_str());
-  return FileStatus::Failed(ErrnoText(error));
+  return CloseNewFile(out, destination, error);
 #endif
 }
 
@@ -512,20 +524,9 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
 #else
   OwnedFd out(CreateNewFile(destination));
   if (!out.ok()) return ErrnoStatus(errno);
-  int error = 0;
-  for (size_t done = 0; done < bytes.size() && error == 0;) {
-    const ssize_t put = ::write(out.fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno != EINTR) error = errno;
-    } else {
-      done += static_cast<size_t>(put);
-    }
-  }
+  int error = WriteAll(out.fd, bytes);
   if (error == 0 && ::fsync(out.fd) != 0) error = errno;
-  if (::close(out.Release()) != 0 && error == 0) error = errno;
-  if (error == 0) return {};
-  ::unlink(destination.c_str());
-  return FileStatus::Failed(ErrnoText(error));
+  return CloseNewFile(out, destination, error);
 #endif
 }
 

@@ -52,7 +52,7 @@ class DetailsWriter : public DetailsSink {
     Path temporary;
     std::string pending;  // the run's: text not handed over yet
 
-    std::mutex mutex;  // guards what follows, up to the thread
+    std::mutex mutex;  // guards the fields from here down to `abandoned`
     std::condition_variable changed;
     std::deque<std::string> pieces;  // handed over, not yet written
     std::vector<std::string> spare;  // written pieces, their room kept for later ones

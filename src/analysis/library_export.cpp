@@ -63,8 +63,8 @@ void AppendNameLine(char kind, std::string_view bin_name, std::string& out) {
 
 // The section the IDE appends for an object with a NAME.bin entry. The data
 // lines of the ANSI form carry 0 where the UTF-8 form has a check digit, as
-// the IDE's ANSI exports show. A last group of fewer than four bytes is read
-// as if padded with zeros.
+// the IDE's ANSI exports show. Every data line holds 1,996 bytes: the last
+// one is filled up with zeros (a 2,564-byte entry exports as 3,992 bytes).
 void AppendBinarySection(std::string_view bin_name, std::string_view data, bool data_check_digits,
                          std::string& out) {
   out += "\r\nStart of PowerBuilder Binary Data Section : Do NOT Edit\r\n";
@@ -75,7 +75,7 @@ void AppendBinarySection(std::string_view bin_name, std::string_view data, bool 
     const size_t digit_at = out.size();
     out += '0';
     std::uint32_t sum = 0;
-    for (size_t at = 0; at < piece.size(); at += 4) {
+    for (size_t at = 0; at < kBinaryBytesPerLine; at += 4) {
       std::uint32_t group = 0;
       for (size_t i = 0; i < 4 && at + i < piece.size(); ++i) {
         group |= std::uint32_t{static_cast<unsigned char>(piece[at + i])} << (8 * i);
@@ -88,6 +88,17 @@ void AppendBinarySection(std::string_view bin_name, std::string_view data, bool 
   }
   AppendNameLine('1', bin_name, out);
   out += "End of PowerBuilder Binary Data Section : No Source Expected After This Point\r\n";
+}
+
+// A library may store a source followed by a zero character, mostly after one
+// blank; the IDE's export ends before the zero and leaves that blank out too.
+std::string_view StoredSource(PblFormat format, const PblEntry& entry) {
+  const std::string_view payload = PblPayload(entry);
+  std::string_view text = PblTextUpToZero(payload, format);
+  if (text.size() == payload.size()) return text;
+  const std::string_view blank = format == PblFormat::kUnicode ? std::string_view(" \0", 2) : " ";
+  if (text.ends_with(blank)) text.remove_suffix(blank.size());
+  return text;
 }
 
 std::string_view StoredComment(const PblEntry& entry) {
@@ -116,20 +127,20 @@ std::string Export(const PblLibrary& library, const PblEntry& entry, ExportFor u
   if (std::string problem = ExportProblem(library, entry, bin); !problem.empty()) return problem;
   if (library.format == PblFormat::kAnsi) {
     AppendHeaderLines(entry.stored_name, StoredComment(entry), 1, out);
-    out += PblPayload(entry);
+    out += StoredSource(library.format, entry);
     if (bin != nullptr) AppendBinarySection(bin->stored_name, PblPayload(*bin), false, out);
   } else if (use == ExportFor::kFile) {
     out.reserve(entry.data.size() * 3 / 2 + entry.name.size() + 64);
     out += "\xEF\xBB\xBF";
     AppendHeaderLines(entry.name, entry.comment, 1, out);
-    AppendUtf16LeAsUtf8(PblPayload(entry), out);
+    AppendUtf16LeAsUtf8(StoredSource(library.format, entry), out);
     if (bin != nullptr) AppendBinarySection(bin->name, PblPayload(*bin), true, out);
   } else {
     // The UTF-16 export the IDE would write, then decoded as a run decodes one.
     std::string utf16;
     utf16.reserve(entry.data.size() + 2 * (entry.stored_name.size() + 64));
     AppendHeaderLines(entry.stored_name, StoredComment(entry), 2, utf16);
-    utf16 += PblPayload(entry);
+    utf16 += StoredSource(library.format, entry);
     Utf16ToSystemText(utf16, false, out);
     if (bin != nullptr) {
       std::string bin_name;

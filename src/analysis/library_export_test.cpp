@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/pbl_test_library.h"
 #include "analysis/source_text.h"
+#include "testing/pbl_test_library.h"
 
 namespace colvane {
 namespace {
@@ -145,7 +145,8 @@ TEST(PblExportFileBytes, HeaderAndCommentLines) {
 }
 
 // The section's lines worked out by hand: "w.bin" sums to 478, E in the last
-// hex digit; the groups 0x04030201 and 0x00000005 (the last one padded) to 6.
+// hex digit; the groups 0x04030201 and 0x00000005 (the last one padded) to 6,
+// and zeros fill the line up to its 1,996 bytes.
 TEST(PblExportFileBytes, BinaryDataSectionFollowsTheSource) {
   for (const PblFormat format : kFormats) {
     const bool unicode = format == PblFormat::kUnicode;
@@ -164,8 +165,8 @@ TEST(PblExportFileBytes, BinaryDataSectionFollowsTheSource) {
                          "$PBExportHeader$w.srw\r\nforward\r\nend type\r\n"
                          "\r\nStart of PowerBuilder Binary Data Section : Do NOT Edit\r\n"
                          "0Ew.bin \r\n" +
-                         (unicode ? "26" : "20") +
-                         "0403020100000005\r\n"
+                         (unicode ? "26" : "20") + "0403020100000005" + std::string(497 * 8, '0') +
+                         "\r\n"
                          "1Ew.bin \r\n"
                          "End of PowerBuilder Binary Data Section : No Source Expected After "
                          "This Point\r\n");
@@ -181,10 +182,47 @@ TEST(PblExportFileBytes, BinaryDataLinesHoldNineteenHundredNinetySixBytes) {
   std::string bytes;
   ASSERT_EQ(PblExportFileBytes(library, *FindPblEntry(library, "w.srw"), bytes), "");
   // 499 groups of 0xFFFFFFFF: 499 * 15 = 7485, which is 13 (D) modulo 16. The
-  // byte left over makes one group, 0x000000FF.
+  // byte left over makes the line 0x000000FF and 498 groups of zeros.
   const std::string first = "2D" + std::string(499 * 8, 'f') + "\r\n";
-  const std::string second = "2F000000ff\r\n";
+  const std::string second = "2F000000ff" + std::string(498 * 8, '0') + "\r\n";
   EXPECT_NE(bytes.find("0Ew.bin \r\n" + first + second + "1Ew.bin \r\n"), std::string::npos);
+}
+
+// Sources stored with a closing zero, as libraries of a real workspace hold
+// them: the export ends before the zero, less one blank right before it.
+TEST(PblExport, SourceEndsAtItsFirstZeroLessOneBlank) {
+  struct Case {
+    std::string stored;
+    std::string exported;
+  };
+  const Case cases[] = {
+      {std::string("end\r\n \0", 7), "end\r\n"},
+      {std::string("yes\") \0", 7), "yes\")"},
+      {std::string("end\r\n\r\n\0", 8), "end\r\n\r\n"},
+      {std::string("two  \0", 6), "two "},
+      {std::string("cut\0 after", 10), "cut"},
+      {std::string("\0", 1), ""},
+      {"no zero ", "no zero "},
+  };
+  for (const PblFormat format : kFormats) {
+    const bool unicode = format == PblFormat::kUnicode;
+    TestLibraryBuilder builder(format);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      builder.AddEntry("d_" + std::to_string(i) + ".srd", "", builder.Stored(cases[i].stored));
+    }
+    const PblLibrary library = ReadPblLibrary(builder.Build().bytes);
+    ASSERT_EQ(library.error, "");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE((unicode ? "Unicode, case " : "ANSI, case ") + std::to_string(i));
+      const std::string name = "d_" + std::to_string(i) + ".srd";
+      const std::string header = "$PBExportHeader$" + name + "\r\n";
+      std::string out;
+      ASSERT_EQ(PblExportFileBytes(library, *FindPblEntry(library, name), out), "");
+      EXPECT_EQ(out, (unicode ? "\xEF\xBB\xBF" : "") + header + cases[i].exported);
+      ASSERT_EQ(PblExportText(library, *FindPblEntry(library, name), out), "");
+      EXPECT_EQ(out, header + cases[i].exported);
+    }
+  }
 }
 
 std::string Utf16(std::string_view ascii) {

@@ -3,8 +3,8 @@
 #include "analysis/pbl_library.h"
 
 #include <algorithm>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace colvane {
 namespace {
@@ -80,14 +80,6 @@ void AppendStoredTextAsUtf8(PblFormat format, std::string_view bytes, std::strin
   } else {
     AppendWindows1252AsUtf8(bytes, text);
   }
-}
-
-// The stored text up to its first zero character (all of it when there is none).
-std::string_view UpToZero(std::string_view bytes, size_t unit) {
-  for (size_t at = 0; at + unit <= bytes.size(); at += unit) {
-    if (bytes[at] == '\0' && (unit == 1 || bytes[at + 1] == '\0')) return bytes.substr(0, at);
-  }
-  return bytes;
 }
 
 bool StartsWithMark(std::string_view bytes, size_t at, std::string_view mark) {
@@ -191,7 +183,8 @@ class LibraryReader {
       PblEntry& entry = listed.entry;
       entry.size = Read32(bytes_, fields + 4);
       entry.time = Read32(bytes_, fields + 8);
-      entry.stored_name = UpToZero(bytes_.substr(at + fixed_size, name_length), layout_.unit);
+      entry.stored_name =
+          PblTextUpToZero(bytes_.substr(at + fixed_size, name_length), library_.format);
       AppendStoredTextAsUtf8(library_.format, entry.stored_name, entry.name);
       listed_.push_back(std::move(listed));
       at += fixed_size + name_length;
@@ -312,6 +305,14 @@ void AppendUtf16LeAsUtf8(std::string_view bytes, std::string& text) {
   if (bytes.size() % 2 != 0) AppendUtf8(0xFFFD, text);
 }
 
+std::string_view PblTextUpToZero(std::string_view bytes, PblFormat format) {
+  const size_t unit = format == PblFormat::kUnicode ? 2 : 1;
+  for (size_t at = 0; at + unit <= bytes.size(); at += unit) {
+    if (bytes[at] == '\0' && (unit == 1 || bytes[at + 1] == '\0')) return bytes.substr(0, at);
+  }
+  return bytes;
+}
+
 bool PblNameBefore(std::string_view a, std::string_view b) {
   auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
   int raw_order = 0;  // of the first byte that differs, should the folded names be equal
@@ -342,7 +343,7 @@ PblLibrary ReadPblLibrary(std::string_view bytes) {
   const Layout& layout = library.format == PblFormat::kUnicode ? kUnicodeLayout : kAnsiLayout;
   AppendStoredTextAsUtf8(
       library.format,
-      UpToZero(bytes.substr(layout.comment_at, layout.most_comment_bytes), layout.unit),
+      PblTextUpToZero(bytes.substr(layout.comment_at, layout.most_comment_bytes), library.format),
       library.comment);
 
   LibraryReader reader(bytes, library, layout);

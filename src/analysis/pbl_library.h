@@ -56,6 +56,10 @@ inline std::string_view PblPayload(const PblEntry& entry) {
   return std::string_view(entry.data).substr(entry.comment_bytes);
 }
 
+// Text as stored in a library of `format` up to its first zero character (a
+// zero unit in UTF-16LE), all of it when there is none.
+std::string_view PblTextUpToZero(std::string_view bytes, PblFormat format);
+
 // UTF-16LE `bytes` as UTF-8, appended to `text`. An unpaired surrogate or an
 // odd last byte becomes U+FFFD, as the IDE's UTF-8 export writes it.
 void AppendUtf16LeAsUtf8(std::string_view bytes, std::string& text);

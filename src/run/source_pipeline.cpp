@@ -1,6 +1,7 @@
-// The read-ahead of a run. One mutex guards the slots' states and the
-// counters; a worker holds it only to pick its next source and to hand it in,
-// never while it reads or analyses.
+// The read-ahead of a run. Workers claim the listing in batches under one
+// mutex; each source's hand-in and the run's taking of it are atomic flags,
+// so that while the sources flow neither side waits or wakes the other, and
+// the mutex is taken once per batch rather than once per file.
 #include "run/source_pipeline.h"
 
 #include <algorithm>
@@ -12,6 +13,10 @@ namespace {
 constexpr int kMostDefaultWorkers = 8;
 constexpr size_t kSourcesPerWorker = 4;
 constexpr size_t kBytesAhead = size_t{32} << 20;
+// A batch large enough that a worker claims rarely, small enough that a
+// folder of a few hundred files still spreads over every worker.
+constexpr size_t kLargestBatch = 32;
+constexpr size_t kBatchesPerWorker = 8;
 
 // The room a slot's text takes, whether it holds a source or only its buffers.
 size_t RoomOf(const AnalysedSource& source) {
@@ -28,9 +33,12 @@ ReadAhead RunReadAhead(int jobs, size_t count) {
   }
   workers =
       static_cast<int>(std::min<size_t>(static_cast<size_t>(workers), std::max<size_t>(count, 1)));
+  const auto worker_count = static_cast<size_t>(workers);
   ReadAhead limits;
   limits.workers = workers;
-  limits.sources = kSourcesPerWorker * static_cast<size_t>(workers);
+  limits.batch = std::clamp<size_t>(count / (worker_count * kBatchesPerWorker), 1, kLargestBatch);
+  // Two batches a worker: one it reads while the run takes the other.
+  limits.sources = std::max(kSourcesPerWorker, 2 * limits.batch) * worker_count;
   limits.bytes = kBytesAhead;
   return limits;
 }
@@ -38,10 +46,11 @@ ReadAhead RunReadAhead(int jobs, size_t count) {
 SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce)
     : count_(count), limits_(limits), produce_(std::move(produce)) {
   if (limits_.workers <= 1 || count_ <= 1) {
-    slots_ = std::vector<Slot>(1);
+    slots_ = std::make_unique<Slot[]>(1);
     return;
   }
-  slots_ = std::vector<Slot>(std::max<size_t>(limits_.sources, 1));
+  slot_count_ = std::max<size_t>(limits_.sources, 1);
+  slots_ = std::make_unique<Slot[]>(slot_count_);
   workers_.reserve(static_cast<size_t>(limits_.workers));
   for (int i = 0; i < limits_.workers; ++i) {
     try {
@@ -65,70 +74,111 @@ void SourcePipeline::Stop() {
   }
 }
 
-bool SourcePipeline::MayStartNext() const {
-  if (next_start_ >= taken_ + slots_.size()) return false;  // its slot is still in use
-  // The source the run waits for is always read; the others only while the
-  // slots hold less than the budget.
-  return next_start_ == taken_ || held_ < limits_.bytes;
-}
+bool SourcePipeline::RoomToClaim() const { return next_start_ < taken_ + slot_count_; }
 
 void SourcePipeline::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!stop_ && next_start_ < count_ && !MayStartNext()) {
+    if (!stop_ && next_start_ < count_ && !RoomToClaim()) {
       ++waiting_workers_;
-      may_start_.wait(lock, [this] { return stop_ || next_start_ >= count_ || MayStartNext(); });
+      may_start_.wait(lock, [this] { return stop_ || next_start_ >= count_ || RoomToClaim(); });
       --waiting_workers_;
     }
     if (stop_ || next_start_ >= count_) return;
-    const size_t index = next_start_++;
+    const size_t first = next_start_;
+    const size_t end = std::min({first + limits_.batch, count_, taken_ + slot_count_});
+    next_start_ = end;
     // One waiting worker is woken at a time; each passes the turn on while
-    // there is more to start, so that a freed slot wakes no crowd.
-    if (waiting_workers_ > 0 && next_start_ < count_ && MayStartNext()) may_start_.notify_one();
-    Slot& slot = slots_[index % slots_.size()];
+    // there is more to claim, so that freed slots wake no crowd.
+    if (waiting_workers_ > 0 && next_start_ < count_ && RoomToClaim()) may_start_.notify_one();
     lock.unlock();
-    std::exception_ptr failure;
-    try {
-      produce_(index, slot.source);
-    } catch (...) {
-      failure = std::current_exception();
+    for (size_t index = first; index < end; ++index) {
+      if (!WaitForBudget(index)) break;
+      ProduceInSlot(index);
     }
-    const size_t room = RoomOf(slot.source);
     lock.lock();
-    held_ = held_ - slot.bytes + room;
-    slot.bytes = room;
-    slot.failure = failure;
-    slot.ready = true;
-    if (taker_waiting_ && TakerMayGo()) produced_.notify_one();
+  }
+}
+
+// The source the run waits for is always read; the others only while the
+// slots hold less than the budget.
+bool SourcePipeline::WaitForBudget(size_t index) {
+  if (stop_) return false;
+  if (index == taken_ || held_ < limits_.bytes) return true;
+  std::unique_lock lock(mutex_);
+  ++waiting_workers_;
+  ++budget_waiters_;
+  // The run may be waiting for a source this worker has handed in.
+  if (taker_waiting_ && TakerMayGo()) produced_.notify_one();
+  may_start_.wait(lock, [&] { return stop_ || index == taken_ || held_ < limits_.bytes; });
+  --budget_waiters_;
+  --waiting_workers_;
+  return !stop_;
+}
+
+void SourcePipeline::Recount(Slot& slot) {
+  const size_t room = RoomOf(slot.source);
+  held_ += room;
+  held_ -= slot.bytes;
+  slot.bytes = room;
+}
+
+void SourcePipeline::ProduceInSlot(size_t index) {
+  Slot& slot = slots_[index % slot_count_];
+  std::exception_ptr failure;
+  try {
+    produce_(index, slot.source);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Recount(slot);
+  slot.failure = failure;
+  slot.ready.store(true);
+  if (taker_waiting_) {
+    std::lock_guard lock(mutex_);
+    if (TakerMayGo()) produced_.notify_one();
   }
 }
 
 bool SourcePipeline::TakerMayGo() const {
   // A run that waits is woken for a batch of sources, not for each one: once
-  // half the slots are ready in order, or every source started is.
-  const size_t batch = std::max<size_t>(slots_.size() / 2, 1);
+  // a batch is ready in order, or every source claimed is, or a worker waits
+  // for the run to free room in the budget.
+  const size_t taken = taken_;
+  const size_t want = std::max<size_t>(limits_.batch, 1);
   size_t ready = 0;
-  while (ready < batch && taken_ + ready < next_start_ &&
-         slots_[(taken_ + ready) % slots_.size()].ready) {
+  while (ready < want && taken + ready < next_start_ &&
+         slots_[(taken + ready) % slot_count_].ready.load()) {
     ++ready;
   }
-  return ready > 0 && (ready >= batch || taken_ + ready == next_start_);
+  return ready > 0 && (ready >= want || taken + ready == next_start_ || budget_waiters_ > 0);
 }
 
 void SourcePipeline::ReleaseTaken() {
-  Slot& slot = slots_[taken_ % slots_.size()];
+  const size_t taken = taken_;
+  Slot& slot = slots_[taken % slot_count_];
   // A slot that held a large file gives its room back, so that the room kept
   // between sources stays within half the budget.
-  if (slot.bytes > limits_.bytes / (2 * slots_.size())) {
+  if (slot.bytes > limits_.bytes / (2 * slot_count_)) {
     std::string().swap(slot.source.text.buffer);
     std::string().swap(slot.source.text.undecoded);
-    held_ -= slot.bytes;
-    slot.bytes = RoomOf(slot.source);
-    held_ += slot.bytes;
+    Recount(slot);
   }
   slot.failure = nullptr;
+  slot.ready.store(false);
   holding_ = false;
-  ++taken_;
+  taken_.store(taken + 1);
+  WakeWorkers();
+}
+
+void SourcePipeline::WakeWorkers() {
+  if (waiting_workers_ == 0) return;
+  // Workers waiting for slots are woken once a batch of them is free; one
+  // waiting for the budget whenever the run may have made room for it.
+  const size_t taken = taken_;
+  if (budget_waiters_ == 0 && taken % std::max<size_t>(limits_.batch, 1) != 0) return;
+  std::lock_guard lock(mutex_);
+  may_start_.notify_all();
 }
 
 AnalysedSource& SourcePipeline::Next() {
@@ -137,24 +187,14 @@ AnalysedSource& SourcePipeline::Next() {
     produce_(taken_++, source);
     return source;
   }
-  std::unique_lock lock(mutex_);
-  if (holding_) {
-    ReleaseTaken();
-    // Waiting workers are woken once half the slots are free again, or at
-    // once when the source the run needs next has not been started.
-    const size_t free_slots = taken_ + slots_.size() - next_start_;
-    if (waiting_workers_ > 0 && MayStartNext() &&
-        (next_start_ == taken_ || 2 * free_slots >= slots_.size())) {
-      may_start_.notify_one();
-    }
-  }
-  Slot& slot = slots_[taken_ % slots_.size()];
-  if (!slot.ready) {
+  if (holding_) ReleaseTaken();
+  Slot& slot = slots_[taken_ % slot_count_];
+  if (!slot.ready.load()) {
+    std::unique_lock lock(mutex_);
     taker_waiting_ = true;
     produced_.wait(lock, [this] { return TakerMayGo(); });
     taker_waiting_ = false;
   }
-  slot.ready = false;
   holding_ = true;
   if (slot.failure) std::rethrow_exception(slot.failure);
   return slot.source;

@@ -2,10 +2,12 @@
 // while the run takes the results one at a time, strictly in listing order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,11 +22,12 @@ struct ReadAhead {
   int workers = 1;     // 1 or fewer: every source is produced on the taker's thread, in turn
   size_t sources = 1;  // sources started and not yet taken, at most
   size_t bytes = 0;    // room held by the slots' texts, at most, when a worker starts one more
+  size_t batch = 1;    // sources a worker takes from the listing at once
 };
 
 // The read-ahead for `jobs` (0: the machine's hardware threads, at most 8)
-// over `count` sources: never more workers than sources, a few sources per
-// worker, and at most 32 MiB of text ahead of the run.
+// over `count` sources: never more workers than sources, a few batches of
+// sources per worker, and at most 32 MiB of text ahead of the run.
 ReadAhead RunReadAhead(int jobs, size_t count);
 
 class SourcePipeline {
@@ -55,31 +58,41 @@ class SourcePipeline {
  private:
   struct Slot {
     AnalysedSource source;
-    bool ready = false;  // produced and not yet taken
+    std::atomic<bool> ready{false};  // produced and not yet taken
     std::exception_ptr failure;
     size_t bytes = 0;  // the room its text holds, as counted in held_
   };
 
   void Work();
-  bool MayStartNext() const;
+  void ProduceInSlot(size_t index);
+  // Counts the slot's room in held_ anew.
+  void Recount(Slot& slot);
+  bool WaitForBudget(size_t index);
+  bool RoomToClaim() const;
   bool TakerMayGo() const;
   void ReleaseTaken();
+  void WakeWorkers();
 
   const size_t count_;
   const ReadAhead limits_;
   const Produce produce_;
-  std::vector<Slot> slots_;  // source i goes to slot i % size, never moved
+  // Source i goes to slot i % size, never moved.
+  std::unique_ptr<Slot[]> slots_;
+  size_t slot_count_ = 1;
 
+  // The mutex guards next_start_ and the waits; the rest is atomic, so that
+  // neither side takes it while the sources flow.
   std::mutex mutex_;
   std::condition_variable may_start_;  // workers wait here
   std::condition_variable produced_;   // the taker waits here
-  size_t next_start_ = 0;              // next source a worker starts
-  size_t taken_ = 0;                   // sources the run has taken and given back
-  bool holding_ = false;               // the run holds source taken_
-  size_t held_ = 0;                    // bytes of room in all slots
-  bool stop_ = false;
-  size_t waiting_workers_ = 0;
-  bool taker_waiting_ = false;
+  size_t next_start_ = 0;              // next source a worker claims
+  std::atomic<size_t> taken_{0};       // sources the run has taken and given back
+  bool holding_ = false;               // the run holds source taken_ (the taker's own)
+  std::atomic<size_t> held_{0};        // bytes of room in all slots
+  std::atomic<bool> stop_{false};
+  std::atomic<size_t> waiting_workers_{0};
+  std::atomic<size_t> budget_waiters_{0};  // of them, those waiting for room in the budget
+  std::atomic<bool> taker_waiting_{false};
   std::vector<std::thread> workers_;
 };
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace colvane {
 namespace {
@@ -25,19 +26,20 @@ struct AheadCounter {
   }
 };
 
-ReadAhead Limits(int workers, size_t sources, size_t bytes) {
+ReadAhead Limits(int workers, size_t sources, size_t bytes, size_t batch = 1) {
   ReadAhead limits;
   limits.workers = workers;
   limits.sources = sources;
   limits.bytes = bytes;
+  limits.batch = batch;
   return limits;
 }
 
 TEST(SourcePipeline, SourcesFinishedOutOfOrderAreTakenInOrder) {
   constexpr size_t kCount = 200;
-  for (int workers : {1, 2, 8}) {
-    SCOPED_TRACE(workers);
-    SourcePipeline pipeline(kCount, Limits(workers, 4 * workers, 1 << 20),
+  for (const auto& [workers, batch] : {std::pair{1, 1}, {2, 1}, {8, 1}, {2, 16}, {8, 7}}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers, batches of " + std::to_string(batch));
+    SourcePipeline pipeline(kCount, Limits(workers, 4 * workers * batch, 1 << 20, batch),
                             [](size_t index, AnalysedSource& slot) {
                               // Every third source takes longer, so that later ones finish first.
                               if (index % 3 == 0) {
@@ -60,13 +62,17 @@ TEST(SourcePipeline, WorkersStayWithinTheSlotsAndTheBytes) {
   struct Case {
     size_t slots;
     size_t bytes;
+    size_t batch;
     size_t most_ahead;  // the run's next source, the budget's files, and one being read per worker
   };
-  for (const Case& c : {Case{16, 100 * kFileBytes, 16}, Case{16, 4 * kFileBytes, 1 + 4 + 4},
-                        Case{16, 0, 1}, Case{1, 100 * kFileBytes, 1}}) {
-    SCOPED_TRACE(std::to_string(c.slots) + " slots, " + std::to_string(c.bytes) + " bytes");
+  for (const Case& c :
+       {Case{16, 100 * kFileBytes, 1, 16}, Case{16, 4 * kFileBytes, 1, 1 + 4 + 4},
+        Case{16, 0, 1, 1}, Case{1, 100 * kFileBytes, 1, 1}, Case{16, 100 * kFileBytes, 4, 16},
+        Case{32, 4 * kFileBytes, 8, 1 + 4 + 4}}) {
+    SCOPED_TRACE(std::to_string(c.slots) + " slots, " + std::to_string(c.bytes) + " bytes, batch " +
+                 std::to_string(c.batch));
     AheadCounter counter;
-    SourcePipeline pipeline(300, Limits(4, c.slots, c.bytes),
+    SourcePipeline pipeline(300, Limits(4, c.slots, c.bytes, c.batch),
                             [&counter](size_t, AnalysedSource& slot) {
                               counter.Start();
                               slot.text.buffer.assign(kFileBytes, 'x');
@@ -123,6 +129,11 @@ TEST(SourcePipeline, ReadAheadFollowsTheJobsAndTheFolder) {
   EXPECT_EQ(RunReadAhead(8, 3).workers, 3) << "never more workers than files";
   EXPECT_EQ(RunReadAhead(8, 3).sources, 12u);
   EXPECT_EQ(RunReadAhead(8, 0).workers, 1);
+  // A large folder is handed out in batches, with room for two a worker.
+  const ReadAhead large = RunReadAhead(8, 20'000);
+  EXPECT_GT(large.batch, 1u);
+  EXPECT_GE(large.sources, 2 * large.batch * 8);
+  EXPECT_EQ(RunReadAhead(8, 40).batch, 1u) << "a small folder keeps every worker busy";
 }
 
 }  // namespace

@@ -109,9 +109,15 @@ TEST(ColvaneCli, VersionAndUsage) {
     EXPECT_EQ(usage.err, std::string("colvane-cli: error: ") + c.first_line +
                              "\nRun with --help for more information.\n");
   }
-  for (const char* jobs : {"--jobs 0", "--jobs 65", "--jobs x", "--jobs"}) {
-    EXPECT_EQ(RunCli(std::string(jobs) + " .").status, 2) << jobs;
+  for (const char* jobs : {"0", "65", "x", "1.5", "-1", "\"\"", "007"}) {
+    SCOPED_TRACE(jobs);
+    Result usage = RunCli(std::string("--jobs ") + jobs + " .");
+    EXPECT_EQ(usage.status, 2);
+    const std::string shown = jobs[0] == '"' ? "" : jobs;
+    EXPECT_EQ(usage.err, "colvane-cli: error: --jobs wants a whole number from 1 to 64, not " +
+                             shown + "\nRun with --help for more information.\n");
   }
+  EXPECT_EQ(RunCli("--jobs").status, 2);
 }
 
 TEST(ColvaneCli, JobsChangeNothingThatTheUserSees) {
@@ -136,23 +142,40 @@ TEST(ColvaneCli, JobsChangeNothingThatTheUserSees) {
 // The details reports only when asked for, and a search that writes nothing.
 TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
   TestFolder folder;
+  // A code table whose first value a spreadsheet would run as a formula.
   folder.Write("a.srd",
-               "$PBExportHeader$d_a.srd\r\ntable(column=(type=long name=id dbname=\"dbo.emp.id\" )\r\n"
+               "$PBExportHeader$d_a.srd\r\ntable(column=(type=long name=id dbname=\"dbo.emp.id\" "
+               "values=\"=1+1~t1/\" )\r\n"
                " retrieve=\"SELECT id FROM dbo.emp\" update=\"dbo.emp\" )\r\n");
   EXPECT_EQ(RunCli("--quiet " + Quoted(folder.text())).status, 0);
   EXPECT_FALSE(folder.Exists("ex_cols.csv"));
   EXPECT_FALSE(folder.Exists("ex_cols.json"));
-  Result both = RunCli("--quiet --csv --json " + Quoted(folder.text()));
+  // Named from its parent, with a step and a separator too many.
+  const std::string name = folder.path().filename().string();
+  Result both = RunCli("--quiet --csv --json " + Quoted("./" + name + "/./"),
+                       folder.path().parent_path().string());
   EXPECT_EQ(both.status, 0) << both.err;
-  EXPECT_TRUE(folder.Read("ex_cols.csv").ends_with(
-      "\r\na.srd,d_a,1,id,dbo.emp.id,dbo.emp,id,long,no,no,no,no,,,dbo.emp,,sql,dbo.emp,\r\n"));
-  EXPECT_NE(folder.Read("ex_cols.json").find("\"datawindow\":\"d_a\""), std::string::npos);
+  EXPECT_TRUE(folder.Read("ex_cols.csv")
+                  .ends_with("\r\na.srd,d_a,1,id,dbo.emp.id,dbo.emp,id,long,no,no,no,no,'=1+1\t1/"
+                             ",,dbo.emp,,sql,dbo.emp,"
+                             "\r\n"));
+  EXPECT_TRUE(folder.Read("ex_cols.csv")
+                  .starts_with("\xEF\xBB\xBF"
+                               "file,"));
+  const std::string json = folder.Read("ex_cols.json");
+  EXPECT_NE(json.find("\"datawindow\":\"d_a\""), std::string::npos);
+  std::string absolute;  // as a JSON string
+  for (const char c : folder.text()) absolute += c == '\\' ? std::string(2, c) : std::string(1, c);
+  EXPECT_TRUE(json.starts_with("{\"folder\":\"" + absolute + "\",")) << json;
+  EXPECT_NE(json.find("\"values\":\"=1+1\\t1/\""), std::string::npos) << "JSON keeps the value";
 
   std::filesystem::remove(folder.path() / "ex_cols.txt");
   Result found = RunCli("--find EMP.ID " + Quoted(folder.text()));
   EXPECT_EQ(found.status, 0) << found.err;
-  EXPECT_TRUE(found.out.starts_with("\xEF\xBB\xBF" "file,datawindow,")) << found.out;
-  EXPECT_NE(found.out.find("\na.srd,d_a,1,id,"), std::string::npos) << found.out;
+  EXPECT_TRUE(found.out.starts_with("file,datawindow,")) << "no byte-order mark: " << found.out;
+  EXPECT_NE(found.out.find("\na.srd,d_a,1,id,dbo.emp.id,dbo.emp,id,long,no,no,no,no,'=1+1\t1/,"),
+            std::string::npos)
+      << found.out;
   EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
   EXPECT_EQ(RunCli("--find . " + Quoted(folder.text())).status, 2);
 }
@@ -183,21 +206,33 @@ TEST(ColvaneCli, LibrariesAreReadAndExportedOnRequest) {
   TestFolder folder;
   folder.Write("app.pbl", builder.Build().bytes);
 
-  EXPECT_EQ(RunCli("--quiet " + Quoted(folder.text())).status, 1) << "no .srd file";
+  Result refused = RunCli("--quiet " + Quoted(folder.text()));
+  EXPECT_EQ(refused.status, 1) << "no .srd file";
+  EXPECT_EQ(refused.err,
+            "colvane-cli: error: There are no .srd files in the specified folder (it holds 1 .pbl "
+            "library: add --libraries to read them)\n");
   Result run = RunCli("--quiet --libraries " + Quoted(folder.text()));
   EXPECT_EQ(run.status, 4) << "the entry with an unsafe name is not read: " << run.err;
-  EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with((std::filesystem::path("app.pbl") / "d_a.srd").string() +
-                                                             "\td_a\r\n"));
+  EXPECT_TRUE(
+      folder.Read("FilesProcessed.txt")
+          .starts_with((std::filesystem::path("app.pbl") / "d_a.srd").string() + "\td_a\r\n"));
 
   TestFolder out;
   Result exported = RunCli("--export-sources " + Quoted(out.text()) + " " +
                            Quoted((folder.path() / "app.pbl").string()));
   EXPECT_EQ(exported.status, 4) << "one entry refused";
   EXPECT_EQ(exported.out, "1 source files exported\n");
-  EXPECT_NE(exported.err.find("Could not export ../d_out.srd of "), std::string::npos) << exported.err;
-  EXPECT_EQ(out.Read(std::filesystem::path("app.pbl.src") / "d_a.srd"),
-            "$PBExportHeader$d_a.srd\r\nrelease 9;\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n");
+  EXPECT_NE(exported.err.find("Could not export ../d_out.srd of "), std::string::npos)
+      << exported.err;
+  EXPECT_EQ(
+      out.Read(std::filesystem::path("app.pbl.src") / "d_a.srd"),
+      "$PBExportHeader$d_a.srd\r\nrelease 9;\r\ntable(column=(name=id dbname=\"t.id\" ))\r\n");
   EXPECT_FALSE(out.Exists("d_out.srd"));
+
+  const std::string file = (folder.path() / "app.pbl").string();
+  Result into_file = RunCli("--quiet --export-sources " + Quoted(file) + " " + Quoted(file));
+  EXPECT_EQ(into_file.status, 4);
+  EXPECT_EQ(into_file.err, "colvane-cli: error: " + file + " is a file, not a folder\n");
 }
 
 TEST(ColvaneCli, RefusedRunsExitWithOne) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/stop_signals.h"
-#include "cli/terminal_text.h"
 #include "cli/terminal_output.h"
+#include "cli/terminal_text.h"
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
@@ -143,7 +143,17 @@ int main(int argc, char** argv) {
   app.add_option("--jobs", jobs,
                  "files read and analysed side by side (default: hardware threads,\n"
                  "at most 8; 1 reads one file after another)")
-      ->check(CLI::Range(1, 64));
+      ->check([](const std::string& text) -> std::string {
+        // Plain digits without a leading zero: the conversion after this takes
+        // "010" as octal and "0x10" as hex. Thrown as a ConversionError, which
+        // CLI11 passes on whole, so that the message is the whole message.
+        const bool digits = !text.empty() && text.size() <= 2 && text[0] != '0' &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(text) > 64) {
+          throw CLI::ConversionError("--jobs wants a whole number from 1 to 64, not " + text);
+        }
+        return {};
+      });
   app.set_version_flag("--version", std::string("colvane-cli ") + COLVANE_VERSION_TEXT);
   // "/" starts a path, even on Windows; "/?" alone asks for the help there, as
   // it does of every Windows command.
@@ -196,10 +206,12 @@ int main(int argc, char** argv) {
   };
   if (!export_sources.empty()) {
     std::vector<colvane::Path> libraries;
-    for (size_t i = 1; i < export_sources.size(); ++i) libraries.push_back(path_of(export_sources[i]));
+    for (size_t i = 1; i < export_sources.size(); ++i)
+      libraries.push_back(path_of(export_sources[i]));
     const colvane::ExportTotals exported =
         colvane::ExportLibrarySources(files, path_of(export_sources[0]), libraries, view);
-    if (!quiet) std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
+    if (!quiet)
+      std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
     return exported.problems == 0 ? kExitCompleted : kExitPartial;
   }
   colvane::RunOptions run_options;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysis/export_text.h"
+#include "run/csv_field.h"
 
 namespace colvane {
 namespace {
@@ -19,19 +20,6 @@ std::string Utf8Name(std::string_view name) {
   std::string text;
   AppendNameAsUtf8(name, text);
   return text;
-}
-
-void AppendCsvField(std::string_view field, std::string& out) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 std::string_view YesNo(bool flag) { return flag ? "yes" : "no"; }
@@ -216,10 +204,7 @@ bool TableMatches(std::string_view table, std::string_view wanted) {
 
 }  // namespace
 
-void AppendDetailsCsvHeader(std::string& out) {
-  out += "\xEF\xBB\xBF";
-  out += kCsvHeader;
-}
+void AppendDetailsCsvHeader(std::string& out) { out += kCsvHeader; }
 
 void AppendDetailsCsvRows(const DataWindowNames& names, const DataWindowText& details,
                           std::string& out) {

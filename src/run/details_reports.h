@@ -18,10 +18,12 @@ struct DataWindowNames {
   std::string_view datawindow;
 };
 
-// ex_cols.csv: UTF-8 with a byte-order mark, RFC 4180, CR LF line ends. A
-// field is quoted when it holds a comma, a quote, a CR or a LF.
+// ex_cols.csv: UTF-8, RFC 4180, CR LF line ends; each field written by
+// AppendCsvField (quoted where needed, guarded against formulas).
 //
-// The byte-order mark and the header row.
+// The header row. The file puts the byte-order mark before it (so that Excel
+// reads UTF-8); --find's rows on standard output have none.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 void AppendDetailsCsvHeader(std::string& out);
 
 // One row per column entry; none for a DataWindow without entries. Flags are

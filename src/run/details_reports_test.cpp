@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 const std::string kHeader =
-    "\xEF\xBB\xBF"
     "file,datawindow,column_number,name,dbname,table,db_column,type,key,identity,update,"
     "updatewhereclause,values,initial,update_table,updatewhere,data_source,tables,arguments\r\n";
 
@@ -283,6 +282,12 @@ struct Listed {
 };
 
 std::string OrEmpty(const std::optional<std::string>& value) { return value.value_or(""); }
+// What the CSV holds of a value that a spreadsheet would take for a formula.
+std::string SpreadsheetSafe(const std::string& value) {
+  return !value.empty() && std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos
+             ? "'" + value
+             : value;
+}
 Json OrNull(const std::optional<std::string>& value) { return value ? Json(*value) : Json(); }
 
 // Every corpus file and the hand-made DataWindows, through both reports and back.
@@ -314,7 +319,7 @@ TEST(DetailsReports, PythonReadsBackWhatWasWritten) {
     DecodeDetails(details, EncodingOf(source.buffer), file.details);
   }
 
-  std::string csv;
+  std::string csv(kUtf8ByteOrderMark);
   std::string json;
   AppendDetailsCsvHeader(csv);
   AppendDetailsJsonBegin(root.string(), WallTime{}, json);
@@ -357,7 +362,7 @@ TEST(DetailsReports, PythonReadsBackWhatWasWritten) {
            {std::tuple{"name", 3, &column.name}, std::tuple{"dbname", 4, &column.dbname},
             std::tuple{"type", 7, &column.type}, std::tuple{"values", 12, &column.values},
             std::tuple{"initial", 13, &column.initial}}) {
-        EXPECT_EQ(from_csv[index], OrEmpty(*value)) << utf8_file << ' ' << field;
+        EXPECT_EQ(from_csv[index], SpreadsheetSafe(OrEmpty(*value))) << utf8_file << ' ' << field;
         EXPECT_EQ(from_json[field], OrNull(*value)) << utf8_file << ' ' << field;
       }
       ++columns;

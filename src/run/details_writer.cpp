@@ -4,6 +4,7 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/absolute_path.h"
 #include "platform/path_text.h"
 #include "platform/temporary_name.h"
 #include "run/details_reports.h"
@@ -67,9 +68,10 @@ bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime star
       return false;
     }
     if (is_csv) {
+      output.pending += kUtf8ByteOrderMark;
       AppendDetailsCsvHeader(output.pending);
     } else {
-      AppendDetailsJsonBegin(NameText(folder), start, output.pending);
+      AppendDetailsJsonBegin(NameText(AbsolutePath(folder)), start, output.pending);
     }
   }
   return true;

@@ -196,6 +196,17 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
   }
 }
 
+// For a folder refused for want of .srd files: the libraries it holds that
+// the run was not asked to read, if any.
+std::string LibrariesHint(FileServices& files, const RunOptions& options) {
+  if (options.libraries) return {};
+  const size_t count = ListSources(files, options.folder, {options.subfolders, true}).paths.size();
+  if (count == 0) return {};
+  return " (it holds " + std::to_string(count) +
+         (count == 1 ? " .pbl library: " : " .pbl libraries: ") +
+         std::string(options.libraries_choice) + " to read them)";
+}
+
 }  // namespace
 
 RunResult StartRun(const RunOptions& options, RunServices services) {
@@ -236,7 +247,7 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
                                ": could not be examined: " + unexamined.reason);
   }
   if (listing.paths.empty()) {
-    services.view.ShowError(kNoSourceFilesMessage);
+    services.view.ShowError(kNoSourceFilesMessage + LibrariesHint(services.files, options));
     return result;
   }
   services.view.ShowFilesListed(static_cast<std::int64_t>(listing.paths.size()));

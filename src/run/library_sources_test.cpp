@@ -64,7 +64,7 @@ TEST(LibrarySources, EveryDataWindowEntryIsOneSourceAndABrokenLibraryOneUnreadab
             "Could not read " + MessageText("/f/broken.pbl") + ": not a PowerBuilder library");
 }
 
-TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefused) {
+TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefusedWhenTheyAreRead) {
   MemoryFileServices files;
   files.AddFolder("/f");
   files.AddFile("/f/lib.pbl", Library());
@@ -74,6 +74,24 @@ TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefused) {
   EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Completed);
   options.libraries = false;
   EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(view.errors.back(),
+            "There are no .srd files in the specified folder (it holds 1 .pbl library: add "
+            "--libraries to read them)");
+
+  // The hint counts what the run would read, in the front end's words.
+  files.AddFolder("/f/sub");
+  files.AddFile("/f/sub/more.pbl", Library());
+  files.AddFile("/f/sub/b.pbl", Library());
+  options.subfolders = true;
+  options.libraries_choice = "tick \"Read .pbl libraries\"";
+  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(view.errors.back(),
+            "There are no .srd files in the specified folder (it holds 3 .pbl libraries: tick "
+            "\"Read .pbl libraries\" to read them)");
+  files.AddFolder("/g");
+  options.folder = "/g";
+  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(view.errors.back(), kNoSourceFilesMessage) << "no libraries, no hint";
 }
 
 }  // namespace

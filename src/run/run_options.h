@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/file_services.h"
 
@@ -25,6 +26,9 @@ struct RunOptions {
   bool subfolders = false;
   // Also read the DataWindows stored in .pbl libraries.
   bool libraries = false;
+  // What the user does to read libraries, in the words of the front end: the
+  // refusal of a folder with libraries and no .srd file says it.
+  std::string_view libraries_choice = "add --libraries";
   // Read each column entry's details too (for ex_cols.csv, ex_cols.json or a search).
   bool details = false;
   // Sources larger than this many bytes are not read: a warning names them.

@@ -1,7 +1,10 @@
 // Exporting library sources to files.
 #include "run/source_export.h"
 
+#include <map>
+
 #include "analysis/library_export.h"
+#include "platform/absolute_path.h"
 #include "platform/path_text.h"
 #include "run/library_sources.h"
 #include "run/run_options.h"
@@ -23,14 +26,34 @@ bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
 ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
                                   const std::vector<Path>& libraries, RunView& view) {
   ExportTotals totals;
-  if (!EnsureFolder(files, out_folder, view)) {
+  if (files.IsFile(out_folder)) {
+    view.ShowError(MessageText(out_folder) + " is a file, not a folder");
     totals.problems += static_cast<std::int64_t>(libraries.size());
     return totals;
   }
+  // Made with the first file to go into it, so that an export of nothing
+  // leaves nothing behind.
+  bool out_ready = false;
+  // Each library once, however often and however it is named; two libraries
+  // of one name would write into one folder, so the second is refused.
+  std::map<Path::string_type, Path> exported;
   std::string library_bytes, export_bytes;
-  for (const Path& library_path : libraries) {
+  for (size_t index = 0; index < libraries.size(); ++index) {
+    const Path& library_path = libraries[index];
+    const auto [taken, first] =
+        exported.try_emplace(FileNameKey(library_path.filename()), AbsolutePath(library_path));
+    if (!first) {
+      if (taken->second == AbsolutePath(library_path)) continue;
+      view.ShowWarning(
+          "Could not export " + MessageText(library_path) + ": " + MessageText(taken->second) +
+          " has the same name, and its sources go into " +
+          MessageText(out_folder / (library_path.filename().native() + Path(".src").native())));
+      ++totals.problems;
+      continue;
+    }
     LibrarySources library;
-    if (FileStatus read = ReadLibrarySources(files, library_path, library_bytes, kLargestSource, library);
+    if (FileStatus read =
+            ReadLibrarySources(files, library_path, library_bytes, kLargestSource, library);
         !read.ok()) {
       view.ShowWarning("Could not read " + NameText(library_path) + ": " + read.error);
       ++totals.problems;
@@ -43,8 +66,8 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     for (const PblEntry& entry : library.library.entries) {
       if (!IsPblSourceEntry(entry.name)) continue;
       auto warn = [&](const std::string& reason) {
-        view.ShowWarning("Could not export " + entry.name + " of " + NameText(library_path) +
-                         ": " + reason);
+        view.ShowWarning("Could not export " + entry.name + " of " + NameText(library_path) + ": " +
+                         reason);
         ++totals.problems;
       };
       if (const std::string problem = ExportFileNameProblem(entry.name); !problem.empty()) {
@@ -55,6 +78,11 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
           !problem.empty()) {
         warn(problem);
         continue;
+      }
+      if (!out_ready && !(out_ready = EnsureFolder(files, out_folder, view))) {
+        // Nothing can be written: this library and every one after it failed.
+        totals.problems += static_cast<std::int64_t>(libraries.size() - index);
+        return totals;
       }
       if (!folder_ready && !(folder_ready = EnsureFolder(files, folder, view))) {
         ++totals.problems;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/absolute_path.h"
+#include "platform/path_text.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
 #include "testing/recording_view.h"
@@ -37,6 +39,53 @@ TEST(ExportLibrarySources, EverySourceEntryBecomesAFileAndUnsafeNamesAreRefused)
   EXPECT_TRUE(view.warnings[0].starts_with("Could not export ../../escape.srd of /in/app.pbl: "))
       << view.warnings[0];
   EXPECT_TRUE(view.warnings[1].starts_with("Could not read /in/broken.pbl: ")) << view.warnings[1];
+}
+
+std::string OneDataWindow() {
+  TestLibraryBuilder builder(PblFormat::kAnsi);
+  builder.AddEntry("d_a.srd", "", "release 9;\r\n");
+  return builder.Build().bytes;
+}
+
+TEST(ExportLibrarySources, AnOutFolderThatIsAFileIsRefusedAndNoneIsMadeForNothing) {
+  MemoryFileServices files;
+  files.AddFolder("/in");
+  files.AddFile("/in/app.pbl", OneDataWindow());
+  files.AddFile("/in/broken.pbl", "nothing");
+  files.AddFile("/in/file", "x");
+  RecordingView view;
+  ExportTotals totals = ExportLibrarySources(files, "/in/file", {"/in/app.pbl"}, view);
+  EXPECT_EQ(totals.written, 0);
+  EXPECT_EQ(totals.problems, 1);
+  EXPECT_EQ(view.errors,
+            std::vector<std::string>{MessageText("/in/file") + " is a file, not a folder"});
+  EXPECT_EQ(files.Read("/in/file"), "x");
+
+  view = RecordingView();
+  totals = ExportLibrarySources(files, "/out", {"/in/broken.pbl", "/in/missing.pbl"}, view);
+  EXPECT_EQ(totals.problems, 2);
+  EXPECT_EQ(view.warnings.size(), 2u);
+  EXPECT_FALSE(files.CheckFolder("/out").ok()) << "nothing to export, no folder made";
+}
+
+TEST(ExportLibrarySources, ALibraryNamedTwiceIsExportedOnceAndTwoOfOneNameAreNotMixed) {
+  MemoryFileServices files;
+  files.AddFolder("/in");
+  files.AddFolder("/in/other");
+  files.AddFolder("/out");
+  files.AddFile("/in/app.pbl", OneDataWindow());
+  files.AddFile("/in/other/app.pbl", OneDataWindow());
+  RecordingView view;
+  const ExportTotals totals = ExportLibrarySources(
+      files, "/out", {"/in/app.pbl", "/in/other/../app.pbl", "/in//app.pbl", "/in/other/app.pbl"},
+      view);
+  EXPECT_EQ(totals.written, 1);
+  EXPECT_EQ(totals.problems, 1);
+  ASSERT_EQ(view.warnings.size(), 1u) << "the same library again is no problem";
+  EXPECT_EQ(view.warnings[0], "Could not export " + MessageText("/in/other/app.pbl") + ": " +
+                                  MessageText(AbsolutePath("/in/app.pbl")) +
+                                  " has the same name, and its sources go into " +
+                                  MessageText(Path("/out") / "app.pbl.src"));
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ void MainWindow::StartFolderRun() {
       options.copy_failed = chosen.copy_failed;
       options.subfolders = chosen.subfolders;
       options.libraries = chosen.libraries;
+      options.libraries_choice = "tick \"Read .pbl libraries\"";
       options.jobs = run_jobs_;
       // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
       DetailsWriter details(true, false);

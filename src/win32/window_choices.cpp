@@ -10,6 +10,7 @@ RunOptions RunOptionsFor(const std::wstring& folder_text, const WindowChoices& c
   options.copy_failed = choices.copy_failed;
   options.subfolders = choices.include_subfolders;
   options.libraries = choices.read_libraries;
+  options.libraries_choice = "tick \"Read .pbl libraries\"";
   return options;
 }
 

@@ -1,0 +1,25 @@
+// A CSV field, guarded against formulas and quoted where needed.
+#include "run/csv_field.h"
+
+namespace colvane {
+
+void AppendCsvField(std::string_view field, std::string& out) {
+  // The characters with which a spreadsheet starts a formula, or which it
+  // skips before looking for one.
+  const bool guarded =
+      !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (guarded) out += '\'';
+    out += field;
+    return;
+  }
+  out += '"';
+  if (guarded) out += '\'';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace colvane

@@ -234,8 +234,10 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   }
   const RunClock clock;
 
+  // The folders of a tree are listed by as many threads as will read its files.
+  const int listing_workers = RunReadAhead(options.jobs, SIZE_MAX).workers;
   const SourceListing listing =
-      ListSources(services.files, folder, {options.subfolders, options.libraries});
+      ListSources(services.files, folder, {options.subfolders, options.libraries, listing_workers});
   for (const ListingProblem& problem : listing.problems) {
     services.view.ShowWarning("Could not list every file of " + MessageText(problem.folder) + ": " +
                               problem.reason);

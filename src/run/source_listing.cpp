@@ -1,7 +1,16 @@
 // The listing of a run's sources, a walk of the folder tree without recursion.
+// The folders of a tree are read side by side first, each into a record of
+// its own; the walk then visits the records in listing order, so that the
+// paths, problems and unexamined names come out as one thread would give them.
 #include "run/source_listing.h"
 
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "run/failed_copies.h"
 
@@ -16,8 +25,16 @@ struct OpenFolder {
   size_t next = 0;
 };
 
-void AddListing(Listing listing, const Path& folder, const Path& relative,
-                std::vector<Path>& names, SourceListing& sources) {
+// A folder as it was read: its entries, what went wrong reading it, and the
+// records of its subfolders by name.
+struct ReadRecord {
+  OpenFolder open;
+  SourceListing found;  // only its problems and unexamined names
+  std::map<Path, size_t> children;
+};
+
+void AddListing(Listing listing, const Path& folder, const Path& relative, std::vector<Path>& names,
+                SourceListing& sources) {
   if (!listing.status.ok()) sources.problems.push_back({folder, listing.status.error});
   for (Path& name : listing.names) names.push_back(std::move(name));
   for (UnexaminedName& unexamined : listing.unexamined) {
@@ -67,23 +84,85 @@ bool IsSkippedFolder(const Path& name, bool at_top) {
   return at_top && name == kErrorFolderName;
 }
 
+namespace {
+
+// Reads every folder of the tree, `workers` at a time; record 0 is the top.
+// A deque, so that a record stays where it is while others are added.
+std::deque<ReadRecord> ReadTree(FileServices& files, const Path& root,
+                                const ListingOptions& options) {
+  std::deque<ReadRecord> records(1);
+  std::mutex mutex;
+  std::condition_variable queued;
+  std::vector<size_t> waiting{0};  // records to read
+  size_t reading = 0;              // records being read
+  auto work = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      queued.wait(lock, [&] { return !waiting.empty() || reading == 0; });
+      if (waiting.empty()) return;
+      const size_t index = waiting.back();
+      waiting.pop_back();
+      ++reading;
+      ReadRecord& record = records[index];
+      const Path relative = record.open.relative;
+      lock.unlock();
+      record.open = ReadFolder(files, root, relative, options, record.found);
+      lock.lock();
+      for (const Path& name : record.open.folders) {
+        record.children[name] = records.size();
+        records.emplace_back().open.relative = relative.empty() ? name : relative / name;
+        waiting.push_back(records.size() - 1);
+      }
+      --reading;
+      queued.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  const int extra = options.subfolders ? options.workers - 1 : 0;
+  for (int i = 0; i < extra; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to spare: the ones started, and this one, do it all
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return records;
+}
+
+void MoveInto(std::vector<ListingProblem>& to, std::vector<ListingProblem>& from) {
+  for (ListingProblem& problem : from) to.push_back(std::move(problem));
+}
+
+void MoveInto(std::vector<UnexaminedName>& to, std::vector<UnexaminedName>& from) {
+  for (UnexaminedName& unexamined : from) to.push_back(std::move(unexamined));
+}
+
+}  // namespace
+
 SourceListing ListSources(FileServices& files, const Path& folder, const ListingOptions& options) {
+  std::deque<ReadRecord> records = ReadTree(files, folder, options);
   SourceListing listing;
-  std::vector<OpenFolder> stack;
-  stack.push_back(ReadFolder(files, folder, {}, options, listing));
+  // Each folder's problems in the order the walk enters it.
+  auto enter = [&listing](ReadRecord& record) {
+    MoveInto(listing.problems, record.found.problems);
+    MoveInto(listing.unexamined, record.found.unexamined);
+  };
+  std::vector<ReadRecord*> stack{&records[0]};
+  enter(records[0]);
   while (!stack.empty()) {
-    OpenFolder& top = stack.back();
-    if (top.next == top.names.size()) {
+    ReadRecord& top = *stack.back();
+    if (top.open.next == top.open.names.size()) {
       stack.pop_back();
       continue;
     }
-    const Path& name = top.names[top.next++];
-    Path relative = top.relative.empty() ? name : top.relative / name;
-    if (top.folders.count(name) != 0) {
-      // `top` may move when the stack grows: nothing of it is used after this.
-      stack.push_back(ReadFolder(files, folder, relative, options, listing));
+    const Path& name = top.open.names[top.open.next++];
+    if (const auto child = top.children.find(name); child != top.children.end()) {
+      stack.push_back(&records[child->second]);
+      enter(records[child->second]);
     } else {
-      listing.paths.push_back(std::move(relative));
+      listing.paths.push_back(top.open.relative.empty() ? name : top.open.relative / name);
     }
   }
   return listing;

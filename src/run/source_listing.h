@@ -12,6 +12,9 @@ namespace colvane {
 struct ListingOptions {
   bool subfolders = false;  // walk the folders below the run folder too
   bool libraries = false;   // list .pbl libraries beside the .srd files
+  // Threads that list the folders of a tree side by side; the listing is the
+  // same whatever the number.
+  int workers = 1;
 };
 
 // A folder whose listing came back incomplete, and why.

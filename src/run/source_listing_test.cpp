@@ -26,8 +26,7 @@ void MakeWorkspace(MemoryFileServices& files) {
        {"/w/z.srd", "/w/a.pbl", "/w/ws_objects/b.pbl.src/d_b.srd",
         "/w/ws_objects/a.pbl.src/d_a2.srd", "/w/ws_objects/a.pbl.src/d_a1.SRD",
         "/w/ws_objects/a.pbl.src/w_main.srw", "/w/.git/x.srd", "/w/_BackupFiles/d_a1.srd",
-        "/w/Error_files/old.srd", "/w/sub/Error_files/kept.srd", "/w/sub/lib.pbl",
-        "/w/sub.srd"}) {
+        "/w/Error_files/old.srd", "/w/sub/Error_files/kept.srd", "/w/sub/lib.pbl", "/w/sub.srd"}) {
     files.AddFile(file, "x");
   }
 }
@@ -68,6 +67,40 @@ TEST(ListSources, AFolderThatCannotBeListedWholeIsNamedAndTheWalkGoesOn) {
   EXPECT_EQ(listing.problems[0].folder, Path("/w/ws_objects"));
   EXPECT_EQ(listing.problems[0].reason, "Input/output error");
   EXPECT_EQ(Texts(listing.paths).back(), "z.srd");
+}
+
+TEST(ListSources, ATreeListedSideBySideGivesTheListingOfOneThread) {
+  // A wide and deep tree, some of whose folders cannot be listed whole.
+  MemoryFileServices memory;
+  memory.AddFolder("/t");
+  for (int top = 0; top < 40; ++top) {
+    const std::string outer = "/t/f" + std::to_string(top);
+    memory.AddFolder(outer);
+    memory.AddFile(outer + ".srd", "x");
+    for (int inner = 0; inner < 5; ++inner) {
+      const std::string folder = outer + "/g" + std::to_string(inner);
+      memory.AddFolder(folder);
+      memory.AddFile(folder + "/d_" + std::to_string(inner) + ".srd", "x");
+      memory.AddFile(folder + "/lib.pbl", "x");
+    }
+  }
+  FaultyFileServices files(memory);
+  for (const char* folder : {"f3", "f17/g2", "f39/g4"}) {
+    files.Add({FileOp::ListSubfolders, folder, "Input/output error"});
+    files.Add({FileOp::ListMatchingNames, folder, "Permission denied"});
+  }
+  const SourceListing alone = ListSources(files, "/t", {true, true, 1});
+  ASSERT_GT(alone.paths.size(), 400u);
+  ASSERT_GE(alone.problems.size(), 3u * 3u);
+  for (int workers : {2, 8}) {
+    const SourceListing together = ListSources(files, "/t", {true, true, workers});
+    EXPECT_EQ(Texts(together.paths), Texts(alone.paths)) << workers << " workers";
+    ASSERT_EQ(together.problems.size(), alone.problems.size()) << workers << " workers";
+    for (size_t i = 0; i < alone.problems.size(); ++i) {
+      EXPECT_EQ(together.problems[i].folder, alone.problems[i].folder) << i;
+      EXPECT_EQ(together.problems[i].reason, alone.problems[i].reason) << i;
+    }
+  }
 }
 
 TEST(ListSources, SkippedFolders) {

@@ -30,8 +30,12 @@ ensure_packages() {
     sudo=(sudo)
   fi
   say "installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another installer (an unattended upgrade, a second build) may hold dpkg's
+  # lock for a while: wait for it rather than fail.
+  local lock_wait=(-o DPkg::Lock::Timeout=600)
+  "${sudo[@]}" apt-get "${lock_wait[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock_wait[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 }
 
 # Configures and builds the project into $COLVANE_BUILD, with warnings as

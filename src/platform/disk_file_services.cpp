@@ -108,10 +108,23 @@ struct OwnedFd {
 int OpenSource(const Path& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
 
 // A new file, never one that exists under that name: O_NOFOLLOW with O_EXCL
-// refuses a link standing there, dangling or not. 0666 less the umask, as any
-// new file has.
-int CreateNewFile(const Path& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+// refuses a link standing there, dangling or not. `mode` less the umask; 0666
+// is what any new file has.
+int CreateNewFile(const Path& path, mode_t mode = 0666) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// Gives the open file the permission bits of the regular file `replaced`, if
+// one stands there: a report or an export someone made read-only stays so.
+// Through the descriptor, so that whatever takes the file's name meanwhile
+// (a link to someone's private file) keeps its own bits.
+int KeepReplacedPermissions(int fd, const Path& replaced) {
+  struct stat old {};
+  if (::lstat(replaced.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) return errno;
+  if ((own.st_mode & 07777) == (old.st_mode & 0777)) return 0;
+  return ::fchmod(fd, old.st_mode & 0777) == 0 ? 0 : errno;
 }
 
 // Writes all of `bytes`; 0, or the errno of the write that failed.
@@ -254,7 +267,8 @@ FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
   struct stat info {};
   if (::fstat(in.fd, &info) != 0) return ErrnoStatus(errno);
   if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
-  OwnedFd out(CreateNewFile(destination));
+  // The copy is as private as its source: its permission bits less the umask.
+  OwnedFd out(CreateNewFile(destination, info.st_mode & 0777));
   if (!out.ok()) return ErrnoStatus(errno);
   int error = 0;
   std::string chunk(1 << 16, '\0');
@@ -504,8 +518,9 @@ FileStatus DiskFileServices::CreateFolder(const Path& path) {
 namespace {
 
 // Writes `bytes` into `destination`, which must not exist yet, flushed to the
-// disk; removes what it made when any step fails.
-FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
+// disk, with the permission bits of the file it is to replace; removes what it
+// made when any step fails.
+FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, const Path& replaced) {
 #ifdef _WIN32
   OwnedHandle out(CreateNewFile(destination));
   if (!out.ok()) return LastWindowsError();
@@ -520,11 +535,13 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
   if (status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();
   CloseHandle(out.Release());
   if (!status.ok()) DeleteFileW(SystemPath(destination).c_str());
+  (void)replaced;
   return status;
 #else
   OwnedFd out(CreateNewFile(destination));
   if (!out.ok()) return ErrnoStatus(errno);
   int error = WriteAll(out.fd, bytes);
+  if (error == 0) error = KeepReplacedPermissions(out.fd, replaced);
   if (error == 0 && ::fsync(out.fd) != 0) error = errno;
   return CloseNewFile(out, destination, error);
 #endif
@@ -538,7 +555,7 @@ FileStatus DiskFileServices::ReplaceWithTemporary(const Path& temporary, const P
 #ifdef _WIN32
   ClearReadOnly(SystemPath(destination));
 #endif
-  FileStatus renamed = RenameFile(temporary, destination);
+  FileStatus renamed = RenameInPlace(temporary, destination);
   if (!renamed.ok()) {
     RemoveFile(temporary);
     return renamed;
@@ -556,7 +573,9 @@ FileStatus DiskFileServices::CopyFile(const Path& source, const Path& destinatio
 
 FileStatus DiskFileServices::WriteWholeFile(const Path& path, std::string_view bytes) {
   const Path temporary = TemporaryPath(path);
-  if (FileStatus written = WriteIntoNewFile(temporary, bytes); !written.ok()) return written;
+  if (FileStatus written = WriteIntoNewFile(temporary, bytes, path); !written.ok()) {
+    return written;
+  }
   return ReplaceWithTemporary(temporary, path);
 }
 
@@ -599,7 +618,7 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
   return std::make_unique<DiskReportFile>(file);
 }
 
-FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
+FileStatus DiskFileServices::RenameInPlace(const Path& from, const Path& to) {
 #ifdef _WIN32
   // A plain rename refuses an existing target on Windows; this replaces it, and
   // returns only once the new name is on the disk. A file that another
@@ -618,14 +637,29 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
     Sleep(20);
   }
 #else
-  // A report someone made read-only stays read-only when it is replaced.
-  struct stat replaced {};
-  if (::lstat(to.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-    (void)::chmod(from.c_str(), replaced.st_mode & 0777);
-  }
   if (::rename(from.c_str(), to.c_str()) != 0) return ErrnoStatus(errno);
   return {};
 #endif
+}
+
+FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
+#ifndef _WIN32
+  // The bits go onto the file opened without following a link: one put at
+  // `from` meanwhile is refused, and what it points to keeps its own bits. A
+  // file the umask left write-only is opened for writing, which changes nothing.
+  OwnedFd file(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.ok() && errno == EACCES) {
+    file.fd = ::open(from.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (!file.ok()) return ErrnoStatus(errno);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return ErrnoStatus(errno);
+  if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+  if (const int error = KeepReplacedPermissions(file.fd, to); error != 0) {
+    return ErrnoStatus(error);
+  }
+#endif
+  return RenameInPlace(from, to);
 }
 
 void DiskFileServices::FlushFolder(const Path& folder) {

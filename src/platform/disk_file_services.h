@@ -23,6 +23,8 @@ class DiskFileServices : public FileServices {
 
  private:
   FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination);
+  // The rename alone, keeping the permission bits the file has.
+  FileStatus RenameInPlace(const Path& from, const Path& to);
 };
 
 }  // namespace colvane

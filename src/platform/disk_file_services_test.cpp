@@ -254,6 +254,59 @@ TEST(DiskFileServices, ARenamedFileTakesThePermissionsOfTheFileItReplaces) {
   ASSERT_TRUE(disk.RenameFile(folder.path() / "fresh.txt", folder.path() / "other.txt").ok());
   EXPECT_EQ(folder.Read("other.txt"), "fresh");
 }
+
+// The permission bits each new file gets, whatever stood under its name
+// before: a copy those of its source (less the umask), a written file and a
+// renamed report those of the file they replace.
+TEST(DiskFileServices, NewFilesTakeTheirPermissionsFromTheRightFile) {
+  TestFolder folder;
+  const Path source = folder.Write("private.srd", "secret");
+  fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
+  const Path open_source = folder.Write("open.srd", "shared");
+  fs::permissions(open_source, fs::perms::all);
+  fs::create_directory(folder.path() / "out");
+  folder.Write("out/replaced.srd", "an older, readable copy");
+  fs::permissions(folder.path() / "out" / "replaced.srd", fs::perms::all);
+  folder.Write("export.srd", "older export");
+  fs::permissions(folder.path() / "export.srd", fs::perms::owner_read | fs::perms::group_read);
+  DiskFileServices disk;
+  const mode_t saved = ::umask(027);
+  const FileStatus fresh = disk.CopyFile(source, folder.path() / "out" / "fresh.srd", false);
+  const FileStatus replaced = disk.CopyFile(source, folder.path() / "out" / "replaced.srd", true);
+  const FileStatus open = disk.CopyFile(open_source, folder.path() / "out" / "open.srd", true);
+  const FileStatus exported = disk.WriteWholeFile(folder.path() / "export.srd", "new export");
+  ::umask(saved);
+  ASSERT_TRUE(fresh.ok() && replaced.ok() && open.ok() && exported.ok());
+  const auto bits = [&](const char* name) {
+    return fs::status(folder.path() / name).permissions();
+  };
+  EXPECT_EQ(bits("out/fresh.srd"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(bits("out/replaced.srd"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(bits("out/open.srd"),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(bits("export.srd"), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(folder.Read("export.srd"), "new export");
+}
+
+// A link put in place of a finished temporary, just before its rename, to
+// someone's private file: the rename is refused, the private file keeps its
+// bits, and the report is neither replaced nor made a link.
+TEST(DiskFileServices, ARenameRefusesALinkPutInPlaceOfTheTemporary) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  const Path secret = elsewhere.Write("secret.txt", "private");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  folder.Write("report.txt", "old");
+  fs::permissions(folder.path() / "report.txt", fs::perms::all);
+  fs::create_symlink(secret, folder.path() / "tmp.txt");
+  DiskFileServices disk;
+  const FileStatus renamed =
+      disk.RenameFile(folder.path() / "tmp.txt", folder.path() / "report.txt");
+  EXPECT_EQ(renamed.error, "Too many levels of symbolic links");
+  EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::symlink_status(folder.path() / "report.txt").type(), fs::file_type::regular);
+  EXPECT_EQ(folder.Read("report.txt"), "old");
+}
 #endif
 
 TEST(DiskFileServices, LinkFileGivesASecondNameAndSaysWhenThereIsNoFile) {

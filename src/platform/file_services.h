@@ -89,14 +89,16 @@ class FileServices {
   // there), otherwise at a temporary beside it that then replaces
   // `destination` (a link there is replaced, never followed). A failed copy
   // leaves nothing behind, and an older copy as it was. Works while the
-  // source is open for reading.
+  // source is open for reading. The copy has the source's permission bits,
+  // less the umask: a private file stays private.
   // On Windows the copy never has the read-only attribute, and a read-only
   // older copy is replaced too.
   virtual FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) = 0;
 
   // Writes `bytes` as the file `path`: into a new temporary beside it, made
   // exclusively, then renamed over `path`. A reader never sees half a file,
-  // and a link standing at `path` is replaced, never written through.
+  // and a link standing at `path` is replaced, never written through. The
+  // file takes the permission bits of an ordinary file it replaces.
   virtual FileStatus WriteWholeFile(const Path& path, std::string_view bytes) = 0;
 
   // Creates the file as a new one, with the permissions any new file gets.
@@ -106,7 +108,8 @@ class FileServices {
 
   // Renames `from` over `to`, replacing `to` (a link named `to` is replaced,
   // not followed); the file takes the permission bits of an ordinary file it
-  // replaces. FlushFolder puts the new name on the disk.
+  // replaces. A link standing at `from` is refused: nothing's bits change and
+  // no link takes the name. FlushFolder puts the new name on the disk.
   virtual FileStatus RenameFile(const Path& from, const Path& to) = 0;
 
   // Puts the folder's entries (renames, new files) on the disk, where the

@@ -20,11 +20,11 @@
 #include <tuple>
 
 #include "platform/disk_file_services.h"
+#include "run/folder_run.h"
+#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
-#include "run/folder_run.h"
 #include "testing/recording_view.h"
-#include "run/reports.h"
 #include "testing/run_record.h"
 #include "testing/test_folder.h"
 
@@ -239,6 +239,43 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
       << view.infos[0].first;
 }
 
+#ifndef _WIN32
+// Someone with write access to the folder swaps a finished report temporary
+// for a link to another user's private file between its writing and its
+// rename: the run fails with the reason, the private file keeps its bits, and
+// no report becomes a link. A failed source that is private has a private copy.
+TEST(RunFaultsMidRun, ATemporarySwappedForALinkIsNeverRenamedNorItsTargetChanged) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  const Path secret = elsewhere.Write("secret.txt", "private");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  folder.Write("a.srd", kSourceA);
+  const Path failing = folder.Write("c.srd", kSourceC);
+  fs::permissions(failing, fs::perms::owner_read | fs::perms::owner_write);
+  folder.Write(kExColsName, kEarlierExCols);
+  fs::permissions(folder.path() / kExColsName, fs::perms::all);
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  files.before_rename = [&](const Path& from, const Path& to) {
+    if (to.filename() != kExColsName) return;
+    fs::remove(from);
+    fs::create_symlink(secret, from);
+  };
+  RecordingView view;
+  const RunResult result = StartRun({folder.path(), true, 1}, {files, view});
+  EXPECT_EQ(result.outcome, RunOutcome::ReportsFailed);
+  EXPECT_EQ(view.errors,
+            std::vector<std::string>{"Could not write " + (folder.path() / kExColsName).string() +
+                                     ": Too many levels of symbolic links"});
+  EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::symlink_status(folder.path() / kExColsName).type(), fs::file_type::regular);
+  EXPECT_EQ(folder.Read(kExColsName), kEarlierExCols);
+  EXPECT_EQ(folder.Read("Error_files/c.srd"), kSourceC);
+  EXPECT_EQ(fs::status(folder.path() / "Error_files" / "c.srd").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+#endif
+
 const std::string kNoSpace = "No space left on device";
 // The system's own words for the failures that the disk itself gives.
 #ifdef _WIN32
@@ -265,11 +302,12 @@ const FaultCase kFaultCases[] = {
               .warned_file = "b.srd",
               .warned_reason = kNotFound,
               .b_listed = false},
-    FaultCase{.name = "SourceAllocationFails",
-              .faults = {{.op = FileOp::ReadWholeFile, .name_part = "b.srd", .out_of_memory = true}},
-              .warned_file = "b.srd",
-              .warned_reason = "not enough memory to read it",
-              .b_listed = false},
+    FaultCase{
+        .name = "SourceAllocationFails",
+        .faults = {{.op = FileOp::ReadWholeFile, .name_part = "b.srd", .out_of_memory = true}},
+        .warned_file = "b.srd",
+        .warned_reason = "not enough memory to read it",
+        .b_listed = false},
     FaultCase{.name = "ErrorFolderCannotBeMade",
               .faults = {{FileOp::CreateFolder, "Error_files", "Permission denied"}},
               .warned_file = "c.srd",

@@ -147,6 +147,7 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
 FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {
   Record(FileOp::RenameFile, to);
   if (const Fault* fault = Find(FileOp::RenameFile, to)) return FileStatus::Failed(fault->reason);
+  if (before_rename) before_rename(from, to);
   return inner_.RenameFile(from, to);
 }
 

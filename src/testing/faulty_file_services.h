@@ -47,6 +47,9 @@ class FaultyFileServices : public FileServices {
   // Runs before the named file is read, as if another program acted between
   // listing and reading; on the thread that reads, several at once.
   std::function<void(const Path&)> before_read;
+  // Runs before a rename (`from`, `to`), between the writing of a file and its
+  // arrival under its name: where another program could swap the file.
+  std::function<void(const Path&, const Path&)> before_rename;
   // Every call made, as operation and path, for tests that check what was (not)
   // touched; read it once the run is over.
   std::vector<std::pair<FileOp, Path>> calls;

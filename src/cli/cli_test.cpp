@@ -178,6 +178,27 @@ TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
       << found.out;
   EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
   EXPECT_EQ(RunCli("--find . " + Quoted(folder.text())).status, 2);
+
+#ifndef _WIN32
+  // The rows are the search's only output: lost on a full device or a closed
+  // stream, the search fails with the reason.
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } lost[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  TestFolder capture;
+  for (const auto& c : lost) {
+    const int raw =
+        std::system((std::string("\"") + COLVANE_CLI_PATH + "\" --find EMP.ID " +
+                     Quoted(folder.text()) + " 2>\"" + capture.text() + "/err\" " + c.redirect)
+                        .c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 3) << c.redirect << ": " << raw;
+    const std::string err = capture.Read("err");
+    EXPECT_NE(err.find(std::string("Could not write the rows to the standard output: ") + c.reason),
+              std::string::npos)
+        << err;
+  }
+#endif
 }
 
 TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {

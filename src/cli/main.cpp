@@ -1,9 +1,11 @@
 // colvane-cli: the folder run for scripts and build servers.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/stop_signals.h"
@@ -28,6 +30,7 @@
 #define colvane_isatty _isatty
 #define colvane_fileno _fileno
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #define colvane_isatty isatty
 #define colvane_fileno fileno
@@ -100,9 +103,28 @@ std::string UnknownOption(const CLI::App& app, const CLI::ParseError& error) {
   return {};
 }
 
+#ifndef _WIN32
+// A standard stream the program was started without would hand its number to
+// the first file the run opens, and a message would be written into a report.
+// /dev/null read-only stands in its place: a write there fails, as it should.
+void OccupyClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  OccupyClosedStandardStreams();
+#endif
   colvane::CatchStopSignals();
   CLI::App app{
       "Lists the result columns of every DataWindow export (.srd) in FOLDER and writes\n"
@@ -212,6 +234,7 @@ int main(int argc, char** argv) {
         colvane::ExportLibrarySources(files, path_of(export_sources[0]), libraries, view);
     if (!quiet)
       std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
+    if (exported.stopped) return kExitSignalBase + colvane::StopSignal();
     return exported.problems == 0 ? kExitCompleted : kExitPartial;
   }
   colvane::RunOptions run_options;
@@ -231,19 +254,37 @@ int main(int argc, char** argv) {
 #endif
     std::string rows;
     colvane::AppendDetailsCsvHeader(rows);
+    // The rows are the search's only output: a full disk or a closed stream
+    // loses them, and the first failed write is the search's failure.
+    int write_error = 0;
+    auto put_rows = [&] {
+      if (write_error == 0) {
+        errno = 0;
+        if (std::fwrite(rows.data(), 1, rows.size(), stdout) != rows.size() || ferror(stdout)) {
+          write_error = errno != 0 ? errno : EIO;
+        }
+      }
+      rows.clear();
+    };
     const bool searched = colvane::SearchDataWindows(
         run_options, {files, view},
         [&](std::string_view file, std::string_view datawindow,
             const colvane::DataWindowText& details) {
           colvane::AppendFindRows(name, {file, datawindow}, details, rows);
-          if (rows.size() > (1 << 20)) {
-            std::fwrite(rows.data(), 1, rows.size(), stdout);
-            rows.clear();
-          }
+          if (rows.size() > (1 << 20)) put_rows();
         });
     if (!searched) return kExitRefused;
-    std::fwrite(rows.data(), 1, rows.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitCompleted : kExitReportsFailed;
+    put_rows();
+    errno = 0;
+    if (write_error == 0 && (std::fflush(stdout) != 0 || ferror(stdout))) {
+      write_error = errno != 0 ? errno : EIO;
+    }
+    if (write_error != 0) {
+      view.ShowError("Could not write the rows to the standard output: " +
+                     std::generic_category().message(write_error));
+      return kExitReportsFailed;
+    }
+    return kExitCompleted;
   }
   run_options.copy_failed = !no_copy;
   run_options.subfolders = subfolders;
@@ -255,8 +296,10 @@ int main(int argc, char** argv) {
       colvane::StartRun(run_options, {files, view, csv || json ? &details : nullptr});
   switch (result.outcome) {
     case colvane::RunOutcome::Completed:
-      return result.totals.unreadable > 0 || result.totals.not_copied > 0 ? kExitPartial
-                                                                          : kExitCompleted;
+      return result.totals.unreadable > 0 || result.totals.not_copied > 0 ||
+                     result.totals.unlisted > 0
+                 ? kExitPartial
+                 : kExitCompleted;
     case colvane::RunOutcome::Refused:
       return kExitRefused;
     case colvane::RunOutcome::Stopped:

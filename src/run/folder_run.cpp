@@ -248,6 +248,7 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     services.view.ShowFileLine(MessageText(unexamined.name) +
                                ": could not be examined: " + unexamined.reason);
   }
+  result.totals.unlisted = static_cast<std::int64_t>(listing.problems.size());
   if (listing.paths.empty()) {
     services.view.ShowError(kNoSourceFilesMessage + LibrariesHint(services.files, options));
     return result;

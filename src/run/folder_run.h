@@ -34,6 +34,7 @@ struct RunTotals {
   std::int64_t not_table = 0;   // skipped: not a table DataWindow
   std::int64_t unreadable = 0;  // could not be read
   std::int64_t not_copied = 0;  // failed, and could not be copied into Error_files when asked
+  std::int64_t unlisted = 0;    // folders whose files could not all be listed
 };
 
 struct RunResult {

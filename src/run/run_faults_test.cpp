@@ -239,6 +239,27 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
       << view.infos[0].first;
 }
 
+// A subfolder whose files cannot be listed is named with the reason and
+// counted, so that the run's outcome says that not everything was handled.
+TEST(RunFaultsMidRun, ASubfolderThatCannotBeListedIsCounted) {
+  TestFolder folder;
+  folder.Write("a.srd", kSourceA);
+  fs::create_directory(folder.path() / "sub");
+  folder.Write("sub/b.srd", kSourceB);
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  files.Add({FileOp::ListMatchingNames, "sub", "Permission denied"});
+  RecordingView view;
+  RunOptions options{folder.path(), true, 1};
+  options.subfolders = true;
+  const RunResult result = StartRun(options, {files, view});
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.totals.unlisted, 1);
+  EXPECT_EQ(view.warnings,
+            std::vector<std::string>{"Could not list every file of " +
+                                     (folder.path() / "sub").string() + ": Permission denied"});
+}
+
 #ifndef _WIN32
 // Someone with write access to the folder swaps a finished report temporary
 // for a link to another user's private file between its writing and its

@@ -26,6 +26,7 @@ bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
 ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
                                   const std::vector<Path>& libraries, RunView& view) {
   ExportTotals totals;
+  auto stopped = [&] { return totals.stopped = totals.stopped || view.StopRequested(); };
   if (files.IsFile(out_folder)) {
     view.ShowError(MessageText(out_folder) + " is a file, not a folder");
     totals.problems += static_cast<std::int64_t>(libraries.size());
@@ -39,6 +40,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
   std::map<Path::string_type, Path> exported;
   std::string library_bytes, export_bytes;
   for (size_t index = 0; index < libraries.size(); ++index) {
+    if (stopped()) break;
     const Path& library_path = libraries[index];
     const auto [taken, first] =
         exported.try_emplace(FileNameKey(library_path.filename()), AbsolutePath(library_path));
@@ -65,6 +67,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     bool folder_ready = false;
     for (const PblEntry& entry : library.library.entries) {
       if (!IsPblSourceEntry(entry.name)) continue;
+      if (stopped()) break;
       auto warn = [&](const std::string& reason) {
         view.ShowWarning("Could not export " + entry.name + " of " + NameText(library_path) + ": " +
                          reason);

@@ -12,13 +12,16 @@ namespace colvane {
 
 struct ExportTotals {
   std::int64_t written = 0;  // export files written
-  std::int64_t problems = 0; // libraries or entries that could not be read or written, warned about
+  std::int64_t problems =
+      0;                 // libraries or entries that could not be read or written, warned about
+  bool stopped = false;  // the view asked for a stop; what was written stays
 };
 
 // Each library's source entries (all kinds: .srd, .srw, .sru, ...) in its name
 // order. An entry whose name is no plain file name is refused, so that
 // nothing is written outside `out_folder`; every problem is a warning naming
-// the library, the entry and the reason, and the export goes on.
+// the library, the entry and the reason, and the export goes on. The view's
+// stop is asked before each library and each entry.
 ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
                                   const std::vector<Path>& libraries, RunView& view);
 

@@ -88,5 +88,42 @@ TEST(ExportLibrarySources, ALibraryNamedTwiceIsExportedOnceAndTwoOfOneNameAreNot
                                   MessageText(Path("/out") / "app.pbl.src"));
 }
 
+// A view that asks for a stop from its `after`-th question on.
+class StoppingView : public RecordingView {
+ public:
+  explicit StoppingView(int after) : after_(after) {}
+  bool StopRequested() override { return ++asked_ >= after_; }
+
+ private:
+  int after_;
+  int asked_ = 0;
+};
+
+// A stop is honoured between entries and between libraries: what was written
+// stays, nothing more is written.
+TEST(ExportLibrarySources, AStopEndsTheExportBetweenEntries) {
+  TestLibraryBuilder builder(PblFormat::kAnsi);
+  for (const char* name : {"d_a.srd", "d_b.srd", "d_c.srd"}) builder.AddEntry(name, "", "x\r\n");
+  const std::string library = builder.Build().bytes;
+  struct Case {
+    int after;
+    std::int64_t written;
+  };
+  for (const Case c : {Case{1, 0}, Case{3, 1}, Case{6, 3}, Case{9, 6}}) {
+    SCOPED_TRACE(c.after);
+    MemoryFileServices out;
+    out.AddFolder("/in");
+    out.AddFolder("/out");
+    out.AddFile("/in/one.pbl", library);
+    out.AddFile("/in/two.pbl", library);
+    StoppingView view(c.after);
+    const ExportTotals totals =
+        ExportLibrarySources(out, "/out", {"/in/one.pbl", "/in/two.pbl"}, view);
+    EXPECT_EQ(totals.stopped, c.written < 6);
+    EXPECT_EQ(totals.written, c.written);
+    EXPECT_EQ(static_cast<std::int64_t>(out.files.size()), 2 + c.written);
+  }
+}
+
 }  // namespace
 }  // namespace colvane

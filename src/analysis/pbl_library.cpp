@@ -179,6 +179,13 @@ class LibraryReader {
       const std::uint32_t name_length = Read16(bytes_, fields + 14);
       if (node_end - at - fixed_size < name_length) return which + " runs past the node";
 
+      // Every entry of a real library owns a data block at least, and the
+      // densest known ones hold one entry per 8,500 bytes: more than one per
+      // block is a directory made to take memory, not a library.
+      if (listed_.size() >= bytes_.size() / kBlockSize) {
+        return "damaged directory: more entries than one per " + std::to_string(kBlockSize) +
+               " bytes of the library";
+      }
       ListedEntry listed{{}, Read32(bytes_, fields), Read16(bytes_, fields + 12)};
       PblEntry& entry = listed.entry;
       entry.size = Read32(bytes_, fields + 4);

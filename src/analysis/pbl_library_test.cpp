@@ -187,6 +187,20 @@ const Damage kDamages[] = {
        return "damaged directory: entry 2 of the node at " + Offset(b.nodes[1]) +
               " has no ENT* mark";
      }},
+    // Entries of no data packed into the root node, far more than the file's
+    // blocks: such a directory would take memory out of all proportion.
+    {"MoreEntriesThanBlocks",
+     [](BuiltLibrary& b) {
+       const size_t fixed = b.fields_at + 16;
+       const size_t count = (3072 - 32) / fixed;
+       Put16(b.bytes, b.nodes[0] + 20, static_cast<std::uint32_t>(count));
+       for (size_t i = 0; i < count; ++i) {
+         const size_t at = b.nodes[0] + 32 + i * fixed;
+         b.bytes.replace(at, fixed, std::string(fixed, '\0'));
+         b.bytes.replace(at, 4, "ENT*");
+       }
+       return std::string("damaged directory: more entries than one per 512 bytes of the library");
+     }},
     {"EntryWithoutItsMark",
      [](BuiltLibrary& b) {
        b.bytes[b.entries[0]] = 'X';

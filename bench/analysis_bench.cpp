@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "analysis/classifier.h"
-#include "analysis/source_analysis.h"
 #include "analysis/column_details.h"
+#include "analysis/source_analysis.h"
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
 #include "run/reports.h"
 #include "run/run_options.h"
 #include "run/source_reading.h"
-#include "testing/corpus_location.h"
+#include "testing/shared_data.h"
 
 namespace colvane {
 namespace {
@@ -37,7 +37,7 @@ struct Corpus {
   std::int64_t bytes = 0;
 };
 
-// Every .srd file under the corpus folder (COLVANE_CORPUS when set, else
+// Every .srd file under the corpus folder (SharedData: COLVANE_SHARED when set, else
 // ../shared/corpus beside the project), in a fixed order. Each SourceText
 // lives behind its own pointer so that its views into its buffer stay valid.
 const Corpus& LoadedCorpus() {
@@ -45,8 +45,8 @@ const Corpus& LoadedCorpus() {
     Corpus loaded;
     std::vector<fs::path> paths;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(CorpusRoot(COLVANE_DEFAULT_CORPUS), error), end;
-         !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(SharedData("corpus"), error), end; !error && it != end;
+         it.increment(error)) {
       if (it->is_regular_file() && it->path().extension() == ".srd") paths.push_back(it->path());
     }
     std::sort(paths.begin(), paths.end());
@@ -65,7 +65,7 @@ const Corpus& LoadedCorpus() {
 
 bool CorpusReady(benchmark::State& bench, const Corpus& corpus) {
   if (!corpus.files.empty()) return true;
-  bench.SkipWithError("no .srd files in the corpus (set COLVANE_CORPUS)");
+  bench.SkipWithError("no .srd files in the corpus (set COLVANE_SHARED)");
   return false;
 }
 

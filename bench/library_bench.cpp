@@ -10,6 +10,7 @@
 
 #include "analysis/library_export.h"
 #include "analysis/pbl_library.h"
+#include "testing/shared_data.h"
 
 namespace colvane {
 namespace {
@@ -21,14 +22,14 @@ struct LargestLibrary {
   std::string bytes;
 };
 
-// The largest .pbl under ../shared/libraries beside the project, read once.
+// The largest .pbl of the shared libraries (SharedData), read once.
 const LargestLibrary& Largest() {
   static const LargestLibrary largest = [] {
     LargestLibrary found;
     fs::path path;
     std::uintmax_t most = 0;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(COLVANE_DEFAULT_LIBRARIES, error), end;
+    for (fs::recursive_directory_iterator it(SharedData("libraries"), error), end;
          !error && it != end; it.increment(error)) {
       if (!it->is_regular_file() || it->path().extension() != ".pbl") continue;
       if (it->file_size() > most) {
@@ -47,7 +48,7 @@ const LargestLibrary& Largest() {
 
 bool LibraryReady(benchmark::State& bench, const LargestLibrary& library) {
   if (!library.bytes.empty()) return true;
-  bench.SkipWithError("no .pbl files under " COLVANE_DEFAULT_LIBRARIES);
+  bench.SkipWithError(NoSharedData(SharedData("libraries")).c_str());
   return false;
 }
 

@@ -3,6 +3,10 @@
 
 COLVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 COLVANE_BUILD="${COLVANE_BUILD:-$COLVANE_ROOT/build}"
+# The real exports (corpus/), libraries (libraries/) and solutions (solutions/)
+# that some tests, the benchmark and the fuzzer read; the tests take the same
+# variable and the same default.
+COLVANE_SHARED="${COLVANE_SHARED:-$COLVANE_ROOT/../shared}"
 
 # Debian packages every build needs.
 COLVANE_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev)
@@ -65,4 +69,33 @@ copy_examples() {
   dir="$(mktemp -d "${TMPDIR:-/tmp}/colvane-examples.XXXXXX")"
   cp -R "$COLVANE_ROOT/examples/." "$dir/"
   printf '%s\n' "$dir"
+}
+
+# Runs ctest with the arguments given and, when scripts/test asked for them
+# ($COLVANE_TEST_SKIPS names a file), adds a line for each test that skipped
+# itself to that file: the test's name, a TAB and the reason it gave, up to
+# the reason's first ":" ("no ../shared"). Its status is ctest's.
+ctest_noting_skips() {
+  local junit status=0
+  junit="$(mktemp "${TMPDIR:-/tmp}/colvane-ctest.XXXXXX")"
+  ctest "$@" --output-junit "$junit" || status=$?
+  if [ -n "${COLVANE_TEST_SKIPS:-}" ] && [ -s "$junit" ]; then
+    # A skipped test's output has "FILE:LINE: Skipped", then the reason.
+    awk '
+      /<testcase / {
+        skipped = /status="notrun"/
+        match($0, /name="[^"]*"/)
+        name = substr($0, RSTART + 6, RLENGTH - 7)
+        reason = ""; next_is_reason = 0
+      }
+      skipped && next_is_reason { reason = $0; sub(/:.*/, "", reason); next_is_reason = 0 }
+      skipped && /: Skipped$/ { next_is_reason = 1 }
+      skipped && /<\/testcase>/ {
+        if (reason == "" || reason ~ /^\[/) reason = "no reason given"
+        printf "%s\t%s\n", name, reason
+        skipped = 0
+      }' "$junit" >>"$COLVANE_TEST_SKIPS"
+  fi
+  rm -f "$junit"
+  return "$status"
 }

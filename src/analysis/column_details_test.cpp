@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/corpus_location.h"
 #include "analysis/source_text.h"
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
+#include "testing/shared_data.h"
 
 namespace colvane {
 
@@ -326,11 +326,10 @@ struct Known {
 };
 
 TEST(ReadTableBlock, EveryCorpusFileAgreesWithTheNamesAndKnownFilesComeOutExactly) {
-  const fs::path root = CorpusRoot(COLVANE_DEFAULT_CORPUS);
+  const fs::path root = SharedData("corpus");
   std::error_code error;
   if (!fs::is_directory(root, error)) {
-    GTEST_SKIP() << "no corpus at " << root.string()
-                 << " (set COLVANE_CORPUS to the folder of real .srd exports)";
+    GTEST_SKIP() << NoSharedData(root);
   }
   const std::vector<Known> known = {
       {"appeonh-example-app",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/shared_data.h"
 #include "testing/utf16_bytes.h"
 
 namespace colvane {
@@ -159,8 +160,8 @@ std::string ReadFile(const fs::path& path) {
 // or assign (64 lines name one; two of them compare, three are commented out),
 // the ANSI set's nested reports and its one dynamic assignment.
 TEST(ScanUses, SharedLibraryExports) {
-  const fs::path root = fs::path(COLVANE_DEFAULT_LIBRARIES);
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no libraries at " << root;
+  const fs::path root = SharedData("libraries");
+  if (!fs::is_directory(root)) GTEST_SKIP() << NoSharedData(root);
   auto count_uses = [](const fs::path& folder) {
     std::map<std::string, int> counts;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -188,8 +189,8 @@ TEST(ScanUses, SharedLibraryExports) {
 
 TEST(ScanUses, SharedWindowRowsInOrder) {
   const fs::path file =
-      fs::path(COLVANE_DEFAULT_LIBRARIES) / "unicode/ws_objects/meet_priv.pbl.src/w_meetings.srw";
-  if (!fs::is_regular_file(file)) GTEST_SKIP() << "no " << file;
+      SharedData("libraries") / "unicode/ws_objects/meet_priv.pbl.src/w_meetings.srw";
+  if (!fs::is_regular_file(file)) GTEST_SKIP() << NoSharedData(file);
   const std::vector<std::string> expected = {
       "script dw_month_data d_meetings_day_2_fac",
       "script idw_day[i] d_meetings_day",

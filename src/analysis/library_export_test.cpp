@@ -15,6 +15,7 @@
 
 #include "analysis/source_text.h"
 #include "testing/pbl_test_library.h"
+#include "testing/shared_data.h"
 
 namespace colvane {
 namespace {
@@ -47,8 +48,8 @@ std::vector<std::string> SortedLines(const std::string& text) {
 // Every source entry of every Unicode library against the file the IDE wrote
 // for it, and every file the IDE wrote against an entry.
 TEST(RealLibraryExports, UnicodeLibrariesExportByteForByte) {
-  const fs::path root = fs::path(COLVANE_DEFAULT_LIBRARIES) / "unicode";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no libraries at " << root;
+  const fs::path root = SharedData("libraries") / "unicode";
+  if (!fs::is_directory(root)) GTEST_SKIP() << NoSharedData(root);
   int compared = 0;
   for (const auto& file : fs::directory_iterator(root)) {
     if (file.path().extension() != ".pbl") continue;
@@ -89,8 +90,8 @@ TEST(RealLibraryExports, UnicodeLibrariesExportByteForByte) {
 // the order of their lines and in one empty line, so for these the lines are
 // compared as sorted sets.
 TEST(RealLibraryExports, AnsiLibrariesExportAsTheIdeButForLineEnds) {
-  const fs::path root = fs::path(COLVANE_DEFAULT_LIBRARIES) / "ansi";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no libraries at " << root;
+  const fs::path root = SharedData("libraries") / "ansi";
+  if (!fs::is_directory(root)) GTEST_SKIP() << NoSharedData(root);
   const std::set<std::string> other_version = {"w_opc_log_main.srw", "m_security_reports.srm"};
   std::set<std::string> unmatched;
   for (const auto& exported : fs::directory_iterator(root / "exports")) {

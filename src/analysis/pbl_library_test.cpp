@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testing/pbl_test_library.h"
+#include "testing/shared_data.h"
 
 namespace colvane {
 namespace {
@@ -346,8 +347,8 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 // The counts are those the libraries' README gives: 146 DataWindows in the
 // Unicode libraries, 35 in the ANSI ones.
 TEST(ReadPblLibrary, RealLibrariesReadWhole) {
-  const std::filesystem::path root = COLVANE_DEFAULT_LIBRARIES;
-  if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no libraries at " << root;
+  const std::filesystem::path root = SharedData("libraries");
+  if (!std::filesystem::is_directory(root)) GTEST_SKIP() << NoSharedData(root);
   struct Counts {
     int libraries = 0;
     int data_windows = 0;

@@ -12,9 +12,9 @@
 
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
-#include "testing/corpus_location.h"
 #include "testing/recording_view.h"
 #include "testing/run_record.h"
+#include "testing/shared_data.h"
 #include "testing/test_folder.h"
 
 namespace colvane {
@@ -154,11 +154,10 @@ const std::vector<Known>& KnownFiles() {
 }
 
 TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
-  const fs::path root = CorpusRoot(COLVANE_DEFAULT_CORPUS);
+  const fs::path root = SharedData("corpus");
   std::error_code error;
   if (!fs::is_directory(root, error)) {
-    GTEST_SKIP() << "no corpus at " << root.string()
-                 << " (set COLVANE_CORPUS to the folder of real .srd exports)";
+    GTEST_SKIP() << NoSharedData(root);
   }
   std::vector<fs::path> folders;
   for (const fs::directory_entry& entry : fs::directory_iterator(root)) {

@@ -16,7 +16,7 @@
 
 #include "analysis/source_text.h"
 #include "platform/disk_file_services.h"
-#include "testing/corpus_location.h"
+#include "testing/shared_data.h"
 #include "testing/test_folder.h"
 
 namespace colvane {
@@ -298,7 +298,7 @@ TEST(DetailsReports, PythonReadsBackWhatWasWritten) {
   std::vector<Listed> listed = {{"d_emp.srd", "d_emp", Employee()},
                                 {"d,quoted \"name\".srd", "d_proc", Procedure()},
                                 {"caf\xE9.srd", "d_none", DataWindowText{}}};
-  const fs::path root = CorpusRoot(COLVANE_DEFAULT_CORPUS);
+  const fs::path root = SharedData("corpus");
   std::error_code error;
   const std::vector<fs::path> paths = CorpusExports(root);
   DiskFileServices disk;

@@ -331,6 +331,15 @@ bool ParseFindName(std::string_view text, FindName& name) {
   return !name.table.empty() && (dot == std::string::npos || !name.column.empty());
 }
 
+bool FindNamesColumn(const FindName& find, std::string_view table, std::string_view db_column) {
+  return TableMatches(table, find.table) &&
+         (find.column.empty() || EqualIgnoringCase(db_column, find.column));
+}
+
+bool FindNamesTable(const FindName& find, std::string_view table) {
+  return find.column.empty() && TableMatches(table, find.table);
+}
+
 size_t AppendFindRows(const FindName& find, const DataWindowNames& names,
                       const DataWindowText& details, std::string& out) {
   std::optional<RowEdges> edges;  // made at the first row
@@ -342,14 +351,13 @@ size_t AppendFindRows(const FindName& find, const DataWindowNames& names,
   };
   for (size_t i = 0; i < details.columns.size(); ++i) {
     const ColumnText& column = details.columns[i];
-    if (column.dbname.has_value() && TableMatches(column.table, find.table) &&
-        (find.column.empty() || EqualIgnoringCase(column.db_column, find.column))) {
+    if (column.dbname.has_value() && FindNamesColumn(find, column.table, column.db_column)) {
       add(&column, i + 1);
     }
   }
   if (rows == 0 && find.column.empty()) {
     for (const std::string& table : details.tables) {
-      if (TableMatches(table, find.table)) {
+      if (FindNamesTable(find, table)) {
         add(nullptr, 0);
         break;
       }

@@ -59,6 +59,12 @@ struct FindName {
 // False when `text` names no table: empty, or with an empty part around its last ".".
 bool ParseFindName(std::string_view text, FindName& name);
 
+// Whether a column entry with a dbname, its table and db_column as the rows
+// write them, is one that `find` names; and whether `table` (one of the
+// tables a DataWindow reads or updates) is the table of a bare TABLE.
+bool FindNamesColumn(const FindName& find, std::string_view table, std::string_view db_column);
+bool FindNamesTable(const FindName& find, std::string_view table);
+
 // Appends the ex_cols.csv rows of the DataWindow's column entries that match,
 // letter case aside (ASCII letters): an entry whose dbname table is TABLE or
 // ends in "." and TABLE, and for TABLE.COLUMN whose db_column is COLUMN too.

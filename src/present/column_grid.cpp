@@ -1,0 +1,355 @@
+// The rows come from the CSV writer's own lines and go back out through its
+// field writer, so that the grid and ex_cols.csv cannot differ; the --find
+// rules are the search's own.
+#include "present/column_grid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+
+#include "run/csv_field.h"
+#include "run/details_reports.h"
+
+namespace colvane {
+
+namespace {
+
+// ex_cols.csv's fields: the DataWindow's (file, datawindow, then
+// update_table to arguments) and the column entry's between them.
+constexpr std::size_t kFieldCount = 19;
+constexpr std::size_t kColumnFieldsBegin = 2;
+constexpr std::size_t kColumnFieldsEnd = 14;
+constexpr std::size_t kColumnNumber = 2;
+constexpr std::size_t kTable = 5;
+constexpr std::size_t kDbColumn = 6;
+constexpr std::size_t kUpdateWhere = 15;
+constexpr std::size_t kTables = 17;
+
+// A field as the grid shows it: without the "'" that AppendCsvField puts
+// before a text a spreadsheet would take for a formula, and puts back on saving.
+void Unguard(std::string& field) {
+  if (field.size() >= 2 && field[0] == '\'' &&
+      std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos) {
+    field.erase(0, 1);
+  }
+}
+
+// One record of RFC 4180 text from `text` on; `text` moves past its line end.
+void ReadRecord(std::string_view& text, std::vector<std::string>& fields) {
+  fields.clear();
+  std::size_t at = 0;
+  for (;;) {
+    std::string field;
+    if (at < text.size() && text[at] == '"') {
+      ++at;
+      while (at < text.size()) {
+        if (text[at] == '"') {
+          if (at + 1 < text.size() && text[at + 1] == '"') {
+            field += '"';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        field += text[at++];
+      }
+    }
+    const std::size_t end = text.find_first_of(",\r\n", at);
+    field.append(
+        text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    Unguard(field);
+    fields.push_back(std::move(field));
+    if (end == std::string_view::npos) {
+      text = {};
+      return;
+    }
+    at = end + 1;
+    if (text[end] == ',') continue;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    text.remove_prefix(at);
+    return;
+  }
+}
+
+void AppendField(std::string_view field, std::string& arena) {
+  std::size_t length = field.size();
+  do {
+    const auto low = static_cast<unsigned char>(length & 0x7F);
+    length >>= 7;
+    arena += static_cast<char>(length != 0 ? low | 0x80 : low);
+  } while (length != 0);
+  arena += field;
+}
+
+// The field `index` of the fields starting at `at`.
+std::string_view FieldAt(const std::string& arena, std::uint64_t at, std::size_t index) {
+  for (;;) {
+    std::size_t length = 0;
+    int shift = 0;
+    for (;;) {
+      const auto byte = static_cast<unsigned char>(arena[at++]);
+      length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+      shift += 7;
+      if ((byte & 0x80) == 0) break;
+    }
+    if (index == 0) return std::string_view(arena).substr(at, length);
+    at += length;
+    --index;
+  }
+}
+
+// A field for tab-separated text, which Excel reads with CSV's quoting.
+void AppendTabField(std::string_view field, std::string& out) {
+  if (field.find_first_of("\t\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// `needle` is lower case already.
+bool HoldsIgnoringCase(std::string_view haystack, std::string_view needle) {
+  if (needle.empty()) return true;
+  if (needle.size() > haystack.size()) return false;
+  const std::size_t last = haystack.size() - needle.size();
+  const char first = needle.front();
+  for (std::size_t at = 0; at <= last; ++at) {
+    if (Lower(haystack[at]) != first) continue;
+    std::size_t i = 1;
+    while (i < needle.size() && Lower(haystack[at + i]) == needle[i]) ++i;
+    if (i == needle.size()) return true;
+  }
+  return false;
+}
+
+bool IsNumberField(std::size_t column) { return column == kColumnNumber || column == kUpdateWhere; }
+
+long long NumberOf(std::string_view field) {
+  long long number = -1;  // an empty field before every number
+  std::from_chars(field.data(), field.data() + field.size(), number);
+  return number;
+}
+
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y));
+  });
+}
+
+}  // namespace
+
+ColumnGrid::ColumnGrid() {
+  std::string header;
+  AppendDetailsCsvHeader(header);
+  std::string_view text(header);
+  // Past the byte-order mark.
+  text.remove_prefix(std::min(text.find_first_not_of("\xEF\xBB\xBF"), text.size()));
+  ReadRecord(text, captions_);
+}
+
+void ColumnGrid::AddCsvRows(std::string_view csv) {
+  const std::size_t first = rows_.size();
+  std::vector<std::string> fields;
+  std::string key;
+  while (!csv.empty()) {
+    ReadRecord(csv, fields);
+    if (fields.size() != kFieldCount) continue;
+    key.clear();
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      if (i < kColumnFieldsBegin || i >= kColumnFieldsEnd) AppendField(fields[i], key);
+    }
+    if (datawindows_.empty() || key != last_datawindow_key_) {
+      datawindows_.push_back(arena_.size());
+      arena_ += key;
+      last_datawindow_key_ = key;
+    }
+    rows_.push_back({arena_.size(), static_cast<std::uint32_t>(datawindows_.size() - 1)});
+    for (std::size_t i = kColumnFieldsBegin; i < kColumnFieldsEnd; ++i) {
+      AppendField(fields[i], arena_);
+    }
+  }
+  if (rows_.size() == first) return;
+  for (std::size_t row = first; row < rows_.size(); ++row) {
+    order_.push_back(static_cast<std::uint32_t>(row));
+  }
+  JudgeFrom(first);
+  if (sorted_) {
+    SortRange(first);
+    RebuildShown();
+  } else {
+    for (std::size_t row = first; row < rows_.size(); ++row) {
+      if (taken_[row] != 0) shown_.push_back(static_cast<std::uint32_t>(row));
+    }
+  }
+}
+
+void ColumnGrid::Clear() {
+  arena_.clear();
+  datawindows_.clear();
+  rows_.clear();
+  order_.clear();
+  shown_.clear();
+  taken_.clear();
+  last_datawindow_key_.clear();
+}
+
+std::string_view ColumnGrid::RowField(std::size_t row, std::size_t column) const {
+  const Row& r = rows_[row];
+  if (column >= kColumnFieldsBegin && column < kColumnFieldsEnd) {
+    return FieldAt(arena_, r.fields, column - kColumnFieldsBegin);
+  }
+  const std::size_t own =
+      column < kColumnFieldsBegin ? column : column - (kColumnFieldsEnd - kColumnFieldsBegin);
+  return FieldAt(arena_, datawindows_[r.datawindow], own);
+}
+
+std::string_view ColumnGrid::Field(std::size_t shown_row, std::size_t column) const {
+  if (shown_row >= shown_.size() || column >= kFieldCount) return {};
+  return RowField(shown_[shown_row], column);
+}
+
+std::string ColumnGrid::CountLine() const {
+  return std::to_string(shown_.size()) + " of " + std::to_string(rows_.size()) + " columns";
+}
+
+bool ColumnGrid::DataWindowMatches(std::size_t row) const {
+  for (std::size_t column = 0; column < kFieldCount; ++column) {
+    if (column == kColumnFieldsBegin) column = kColumnFieldsEnd;
+    if (HoldsIgnoringCase(RowField(row, column), filter_lower_)) return true;
+  }
+  if (!find_valid_) return false;
+  std::string_view tables = RowField(row, kTables);
+  while (!tables.empty()) {
+    const std::size_t end = std::min(tables.find(';'), tables.size());
+    if (FindNamesTable(find_, tables.substr(0, end))) return true;
+    tables.remove_prefix(std::min(end + 1, tables.size()));
+  }
+  return false;
+}
+
+bool ColumnGrid::ColumnMatches(std::size_t row) const {
+  for (std::size_t column = kColumnFieldsBegin; column < kColumnFieldsEnd; ++column) {
+    if (HoldsIgnoringCase(RowField(row, column), filter_lower_)) return true;
+  }
+  // A column entry without a dbname has neither table nor db_column.
+  const std::string_view table = RowField(row, kTable);
+  const std::string_view db_column = RowField(row, kDbColumn);
+  return find_valid_ && !(table.empty() && db_column.empty()) &&
+         FindNamesColumn(find_, table, db_column);
+}
+
+void ColumnGrid::JudgeFrom(std::size_t first) {
+  taken_.resize(rows_.size());
+  if (filter_.empty()) {
+    std::fill(taken_.begin() + static_cast<std::ptrdiff_t>(first), taken_.end(), 1);
+    return;
+  }
+  // A DataWindow's own fields are judged once for all its rows.
+  std::uint32_t judged = UINT32_MAX;
+  bool datawindow_taken = false;
+  for (std::size_t row = first; row < rows_.size(); ++row) {
+    if (rows_[row].datawindow != judged) {
+      judged = rows_[row].datawindow;
+      datawindow_taken = DataWindowMatches(row);
+    }
+    taken_[row] = datawindow_taken || ColumnMatches(row) ? 1 : 0;
+  }
+}
+
+void ColumnGrid::SortRange(std::size_t first) {
+  const std::size_t column = sort_column_;
+  const bool descending = descending_;
+  auto before = [this, column, descending](std::uint32_t a, std::uint32_t b) {
+    const std::string_view fa = RowField(a, column);
+    const std::string_view fb = RowField(b, column);
+    if (IsNumberField(column)) {
+      const long long na = NumberOf(fa);
+      const long long nb = NumberOf(fb);
+      return descending ? nb < na : na < nb;
+    }
+    return descending ? LessIgnoringCase(fb, fa) : LessIgnoringCase(fa, fb);
+  };
+  const auto middle = order_.begin() + static_cast<std::ptrdiff_t>(first);
+  std::stable_sort(middle, order_.end(), before);
+  // The earlier rows come first among equals: they were listed first.
+  std::inplace_merge(order_.begin(), middle, order_.end(), before);
+}
+
+void ColumnGrid::RebuildShown() {
+  shown_.clear();
+  for (const std::uint32_t row : order_) {
+    if (taken_[row] != 0) shown_.push_back(row);
+  }
+}
+
+void ColumnGrid::SortBy(std::size_t column, bool descending) {
+  if (column >= kFieldCount) return;
+  sort_column_ = column;
+  descending_ = descending;
+  sorted_ = true;
+  std::iota(order_.begin(), order_.end(), 0U);
+  SortRange(0);
+  RebuildShown();
+}
+
+void ColumnGrid::Unsort() {
+  sorted_ = false;
+  std::iota(order_.begin(), order_.end(), 0U);
+  RebuildShown();
+}
+
+void ColumnGrid::SetFilter(std::string_view text) {
+  filter_.assign(text);
+  filter_lower_.clear();
+  for (const char c : text) filter_lower_ += Lower(c);
+  find_valid_ = ParseFindName(filter_, find_);
+  JudgeFrom(0);
+  RebuildShown();
+}
+
+std::string ColumnGrid::CopyText(std::span<const std::size_t> shown_rows) const {
+  std::string text;
+  for (std::size_t column = 0; column < kFieldCount; ++column) {
+    if (column > 0) text += '\t';
+    AppendTabField(captions_[column], text);
+  }
+  text += "\r\n";
+  for (const std::size_t shown_row : shown_rows) {
+    if (shown_row >= shown_.size()) continue;
+    for (std::size_t column = 0; column < kFieldCount; ++column) {
+      if (column > 0) text += '\t';
+      AppendTabField(Field(shown_row, column), text);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string ColumnGrid::CsvText() const {
+  std::string text;
+  AppendDetailsCsvHeader(text);
+  for (std::size_t shown_row = 0; shown_row < shown_.size(); ++shown_row) {
+    for (std::size_t column = 0; column < kFieldCount; ++column) {
+      if (column > 0) text += ',';
+      AppendCsvField(Field(shown_row, column), text);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::size_t ColumnGrid::HeldBytes() const {
+  return arena_.capacity() + datawindows_.capacity() * sizeof(std::uint64_t) +
+         rows_.capacity() * sizeof(Row) + (order_.capacity() + shown_.capacity()) * 4 +
+         taken_.capacity();
+}
+
+}  // namespace colvane

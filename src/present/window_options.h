@@ -1,0 +1,21 @@
+// What the window's check boxes ask of a run, and the run's options they make.
+#pragma once
+
+#include "platform/file_services.h"
+#include "run/run_options.h"
+
+namespace colvane {
+
+struct WindowOptions {
+  bool copy_failed = true;  // failed files are copied into Error_files
+  bool details = false;     // ex_cols.csv is written beside ex_cols.txt
+  bool subfolders = false;  // the folder's subfolders are read too
+  bool libraries = false;   // .pbl libraries are read besides .srd exports
+};
+
+// The options of a run on `folder` as typed (the run removes the blanks).
+// The window's grid shows every column's details, so a run from a window
+// always reads them; whether ex_cols.csv is written is the details box's alone.
+RunOptions RunOptionsFor(const Path& folder, const WindowOptions& options, int jobs);
+
+}  // namespace colvane

@@ -201,6 +201,43 @@ TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
 #endif
 }
 
+TEST(ColvaneCli, UsesOnRequestAndASearchForTheUsersOfADataWindow) {
+  TestFolder folder;
+  folder.Write("d_x.srd", "$PBExportHeader$d_x.srd\r\nrelease 12;\r\n");
+  folder.Write("d_y.srd", "$PBExportHeader$d_y.srd\r\nrelease 12;\r\n");
+  folder.Write(
+      "w_a.srw",
+      "$PBExportHeader$w_a.srw\r\ntype dw_1 from datawindow within w_a\r\n"
+      "string dataobject = \"d_x\"\r\nend type\r\n"
+      "event open;dw_2.DataObject = \"D_X\"\r\ndw_2.DataObject = \"d_z\"\r\nend event\r\n");
+  const std::string rows =
+      "w_a.srw,w_a,dw_1,d_x,control,yes\r\n"
+      "w_a.srw,w_a,dw_2,D_X,script,yes\r\n";
+  Result plain = RunCli("--quiet " + Quoted(folder.text()));
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_FALSE(folder.Exists("ex_uses.csv"));
+  Result run = RunCli("--uses " + Quoted(folder.text()));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("; 1 DataWindow unused"), std::string::npos) << run.out;
+  EXPECT_EQ(folder.Read("ex_uses.csv"),
+            "\xEF\xBB\xBF"
+            "file,object,control,datawindow,how,found\r\n" +
+                rows + "w_a.srw,w_a,dw_2,d_z,script,no\r\n");
+  EXPECT_EQ(folder.Read("ex_unused.txt"), "d_y\r\n");
+
+  for (const char* report : {"ex_cols.txt", "FilesProcessed.txt", "ex_uses.csv", "ex_unused.txt"}) {
+    std::filesystem::remove(folder.path() / report);
+  }
+  Result found = RunCli("--find-uses d_x " + Quoted(folder.text()));
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "file,object,control,datawindow,how,found\r\n" + rows);
+  EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
+  EXPECT_FALSE(folder.Exists("ex_uses.csv"));
+  EXPECT_EQ(RunCli("--find-uses d_x " + Quoted((folder.path() / "nowhere").string())).status, 1);
+  EXPECT_EQ(RunCli("--find-uses \"\" " + Quoted(folder.text())).status, 2);
+  EXPECT_FALSE(folder.Exists("ex_cols.txt"));
+}
+
 TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
   TestFolder folder;
   folder.Write("a.srd", kSkipped);

@@ -19,6 +19,7 @@
 #include "run/details_writer.h"
 #include "run/folder_run.h"
 #include "run/source_export.h"
+#include "run/uses_report.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -162,6 +163,18 @@ int main(int argc, char** argv) {
                  "TABLE or TABLE.COLUMN: print the CSV rows of the column entries that use it, "
                  "and of the DataWindows that read or update a TABLE; writes nothing")
       ->excludes("--export-sources");
+  bool uses = false;
+  std::string find_uses;
+  app.add_flag("--uses", uses,
+               "also read the other exports (.srw .sru .srm .srf .srs .sra) and write "
+               "FOLDER/ex_uses.csv (which objects use each DataWindow) and FOLDER/ex_unused.txt "
+               "(the DataWindows nothing uses)");
+  CLI::Option* find_uses_option =
+      app.add_option("--find-uses", find_uses,
+                     "DATAWINDOW: print the ex_uses.csv rows of the objects that use it; writes "
+                     "nothing")
+          ->excludes("--export-sources")
+          ->excludes("--find");
   app.add_option("--jobs", jobs,
                  "files read and analysed side by side (default: hardware threads,\n"
                  "at most 8; 1 reads one file after another)")
@@ -239,6 +252,36 @@ int main(int argc, char** argv) {
   }
   colvane::RunOptions run_options;
   run_options.folder = path_of(folder);
+  if (find_uses_option->count() > 0 || !find.empty()) {
+    run_options.subfolders = subfolders;
+    run_options.libraries = libraries;
+#ifdef _WIN32
+    // The rows end in CR LF already; a text-mode stream would add a CR to each.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  }
+  if (find_uses_option->count() > 0) {
+    if (find_uses.find_first_not_of(" \t") == std::string::npos) {
+      colvane::WriteText(stderr,
+                         "colvane-cli: error: --find-uses takes the name of a DataWindow\n"
+                         "Run with --help for more information.\n");
+      return kExitUsage;
+    }
+    colvane::UsesReport report;
+    if (!colvane::SearchUses(run_options, {files, view}, report)) return kExitRefused;
+    std::string rows;
+    colvane::AppendUsesCsvHeader(rows);
+    colvane::AppendFindUsesRows(report, find_uses, rows);
+    errno = 0;
+    const bool written = std::fwrite(rows.data(), 1, rows.size(), stdout) == rows.size() &&
+                         std::fflush(stdout) == 0 && !ferror(stdout);
+    if (!written) {
+      view.ShowError("Could not write the rows to the standard output: " +
+                     std::generic_category().message(errno != 0 ? errno : EIO));
+      return kExitReportsFailed;
+    }
+    return kExitCompleted;
+  }
   if (!find.empty()) {
     colvane::FindName name;
     if (!colvane::ParseFindName(find, name)) {
@@ -246,12 +289,6 @@ int main(int argc, char** argv) {
                                      find + "\"\nRun with --help for more information.\n");
       return kExitUsage;
     }
-    run_options.subfolders = subfolders;
-    run_options.libraries = libraries;
-#ifdef _WIN32
-    // The rows end in CR LF already; a text-mode stream would add a CR to each.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
     std::string rows;
     colvane::AppendDetailsCsvHeader(rows);
     // The rows are the search's only output: a full disk or a closed stream
@@ -290,6 +327,7 @@ int main(int argc, char** argv) {
   run_options.subfolders = subfolders;
   run_options.libraries = libraries;
   run_options.jobs = jobs;
+  run_options.uses = uses;
 
   colvane::DetailsWriter details(csv, json);
   const colvane::RunResult result =

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 
+#include "analysis/classifier.h"
 #include "analysis/library_export.h"
 #include "analysis/source_analysis.h"
 #include "platform/path_text.h"
@@ -15,6 +16,7 @@
 #include "run/report_writer.h"
 #include "run/source_listing.h"
 #include "run/source_pipeline.h"
+#include "run/uses_report.h"
 
 namespace colvane {
 namespace {
@@ -46,6 +48,7 @@ struct SourceStep {
   ReportTexts& reports;
   RunResult& result;
   DuplicateNames& duplicates;
+  UsesReport* uses;  // when ex_uses.csv is asked for
 };
 
 // One source as the run takes it, read and analysed.
@@ -57,6 +60,10 @@ struct TakenSource {
   const RenderedDetails& details;  // its lines of the details reports, when they are written
   // A library entry's export, which its copy holds; empty for a file, which is copied itself.
   std::string_view export_bytes;
+  // With uses asked for: the source's uses, and whether it is another export than a DataWindow.
+  const ObjectUses* uses = nullptr;
+  ExportEncoding encoding = ExportEncoding::Utf8;
+  bool other_export = false;
 };
 
 // Counts the source's outcome, feeds the reports, copies a failed source, and
@@ -130,12 +137,30 @@ void TakeSource(const SourceStep& step, const TakenSource& source) {
   view.ShowSeconds(step.result.times.seconds);
   view.RefreshView();
 
+  const bool datawindow = !source.other_export;
   if (!source.read.ok()) {
+    // Its name is the file's, as the header line would most likely have it.
+    const std::string file_name = NameText(source.name.filename());
+    if (step.uses != nullptr && IsDataWindowSourceName(file_name)) {
+      AddRunDataWindow(*step.uses, DataWindowName(file_name, {}));
+    }
     // A file read half-way gives nothing to analyse.
     ++totals.unreadable;
     view.ShowWarning("Could not read " + MessageText(step.options.folder / source.name) + ": " +
                      source.read.error);
     view.ShowFileLine(MessageText(source.name) + ": could not be read: " + source.read.error);
+    return;
+  }
+  if (step.uses != nullptr && source.uses != nullptr) {
+    if (datawindow) AddRunDataWindow(*step.uses, source.analysis.datawindow_name);
+    AddObjectUses(*step.uses, source.report_name, *source.uses, source.encoding);
+  }
+  if (!datawindow) {
+    ++totals.exports;
+    const auto count =
+        static_cast<std::int64_t>(source.uses == nullptr ? 0 : source.uses->uses.size());
+    view.ShowFileLine(MessageText(source.name) + ": " +
+                      Plural(count, "use of a DataWindow", "uses of DataWindows"));
     return;
   }
   if (step.options.subfolders || step.options.libraries) {
@@ -157,6 +182,8 @@ struct EntryRoom {
   SourceAnalysis analysis;
   RenderedDetails details;
   std::string export_bytes;
+  ObjectUses uses;
+  ExportEncoding encoding = ExportEncoding::Utf8;
 };
 
 // Every DataWindow of a library, one source each, analysed here in turn (a
@@ -169,7 +196,8 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
     return;
   }
   const LibrarySources& library = listed.library;
-  for (const PblEntry* entry : library.datawindows) {
+  const bool uses = step.uses != nullptr;
+  for (const PblEntry* entry : uses ? library.exports : library.datawindows) {
     if (step.services.view.StopRequested()) return;
     // An entry's name becomes a path in reports and in Error_files: one that
     // is no plain file name (a separator, "..") is refused, never followed.
@@ -183,16 +211,20 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
       entry_read = FileStatus::Failed("the entry \"" + entry->name +
                                       "\" cannot be a file name: " + name_problem);
     }
-    if (entry_read.ok()) {
+    const bool other_export = uses && !IsDataWindowSourceName(entry->name);
+    // Only a DataWindow's export may be copied into Error_files.
+    if (entry_read.ok() && !other_export) {
       const std::string problem = PblExportFileBytes(library.library, *entry, room.export_bytes);
       if (!problem.empty()) entry_read = FileStatus::Failed(problem);
     }
-    if (entry_read.ok()) {
+    room.uses.uses.clear();
+    if (entry_read.ok() && uses) ScanExportUses(report_name, room.text, room.uses, room.encoding);
+    if (entry_read.ok() && !other_export) {
       AnalyseSource(report_name, room.text, room.analysis, step.options.details);
       RenderDetails(step.services.details, report_name, room.analysis, room.details);
     }
     TakeSource(step, {entry_name, report_name, entry_read, room.analysis, room.details,
-                      room.export_bytes});
+                      room.export_bytes, &room.uses, room.encoding, other_export});
   }
 }
 
@@ -237,7 +269,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   // The folders of a tree are listed by as many threads as will read its files.
   const int listing_workers = RunReadAhead(options.jobs, SIZE_MAX).workers;
   const SourceListing listing =
-      ListSources(services.files, folder, {options.subfolders, options.libraries, listing_workers});
+      ListSources(services.files, folder,
+                  {options.subfolders, options.libraries, listing_workers, options.uses});
   for (const ListingProblem& problem : listing.problems) {
     services.view.ShowWarning("Could not list every file of " + MessageText(problem.folder) + ": " +
                               problem.reason);
@@ -258,7 +291,9 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   ErrorFolder error_folder{folder / kErrorFolderName};
   ReportTexts reports;
   DuplicateNames duplicates;
-  const SourceStep step{options, services, clock, error_folder, reports, result, duplicates};
+  UsesReport uses;
+  const SourceStep step{options, services, clock,      error_folder,
+                        reports, result,   duplicates, options.uses ? &uses : nullptr};
   EntryRoom entry_room;
   // The details go to their own reports as the run goes; whatever ends the
   // run before they are in place takes their temporaries away.
@@ -284,7 +319,7 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   SourcePipeline pipeline(paths.size(), RunReadAhead(options.jobs, paths.size()),
                           [&](size_t index, AnalysedSource& source) {
                             AnalyseListedSource(services.files, options, paths[index], source);
-                            if (source.read.ok() && !source.is_library) {
+                            if (source.read.ok() && !source.is_library && !source.other_export) {
                               RenderDetails(details, source.report_name, source.analysis,
                                             source.details);
                             }
@@ -298,9 +333,15 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     if (source.is_library) {
       TakeLibrary(step, paths[index], source, entry_room);
     } else {
-      TakeSource(
-          step,
-          {paths[index], source.report_name, source.read, source.analysis, source.details, {}});
+      TakeSource(step, {paths[index],
+                        source.report_name,
+                        source.read,
+                        source.analysis,
+                        source.details,
+                        {},
+                        &source.uses,
+                        source.encoding,
+                        source.other_export});
     }
   }
   if (services.view.StopRequested()) {
@@ -313,8 +354,19 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   // The details are finished and made durable while the other reports are written.
   if (details != nullptr) details->Seal(*result.times.end);
 
-  ReportsResult written = WriteReports(services.files, folder, reports, result.times,
-                                       [&services] { return services.view.StopRequested(); });
+  std::vector<MoreReport> more;
+  std::string uses_csv;
+  std::string unused_text;
+  if (options.uses) {
+    uses_csv = UsesCsvText(uses);
+    const std::vector<std::string_view> unused = UnusedDataWindows(uses);
+    unused_text = UnusedText(unused);
+    result.totals.unused = static_cast<std::int64_t>(unused.size());
+    more = {{kUsesCsvName, uses_csv}, {kUnusedName, unused_text}};
+  }
+  ReportsResult written = WriteReports(
+      services.files, folder, reports, result.times,
+      [&services] { return services.view.StopRequested(); }, more);
   if (written.stopped) {
     result.outcome = RunOutcome::Stopped;
     return result;
@@ -356,6 +408,10 @@ std::string SummaryLine(const RunTotals& totals) {
   }
   if (totals.unreadable > 0) {
     line += ", " + std::to_string(totals.unreadable) + " could not be read";
+  }
+  if (totals.exports > 0) line += ", " + Plural(totals.exports, "other export", "other exports");
+  if (totals.unused.has_value()) {
+    line += "; " + Plural(*totals.unused, "DataWindow unused", "DataWindows unused");
   }
   return line;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "run/reports.h"
@@ -18,7 +19,8 @@ enum class RunOutcome {
   Stopped,        // the front end asked the run to stop; the earlier reports are as they were
 };
 
-inline constexpr const char* kNoFolderMessage = "Type or choose the folder that holds the .srd files";
+inline constexpr const char* kNoFolderMessage =
+    "Type or choose the folder that holds the .srd files";
 inline constexpr const char* kNoSourceFilesMessage =
     "There are no .srd files in the specified folder";
 inline constexpr const char* kCompleteMessage =
@@ -35,6 +37,9 @@ struct RunTotals {
   std::int64_t unreadable = 0;  // could not be read
   std::int64_t not_copied = 0;  // failed, and could not be copied into Error_files when asked
   std::int64_t unlisted = 0;    // folders whose files could not all be listed
+  std::int64_t exports = 0;     // other exports than DataWindows, read for their uses
+  // With uses asked for: the run's DataWindows that nothing uses (ex_unused.txt).
+  std::optional<std::int64_t> unused = std::nullopt;
 };
 
 struct RunResult {
@@ -50,7 +55,8 @@ RunResult StartRun(const RunOptions& options, RunServices services);
 RunResult ExtractFolder(const RunOptions& options, RunServices services);
 
 // The line of counts that follows the completion message, such as
-// "5 files read: 3 listed, 1 failed and copied to Error_files, 1 not a table DataWindow".
+// "5 files read: 3 listed, 1 failed and copied to Error_files, 1 not a table DataWindow";
+// with uses, such as "9 files read: 3 listed, 6 other exports; 1 DataWindow unused".
 std::string SummaryLine(const RunTotals& totals);
 
 }  // namespace colvane

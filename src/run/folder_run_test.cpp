@@ -292,6 +292,10 @@ TEST(FolderRunInMemory, SummaryLineSaysWhatWasNotCopiedOrRead) {
       {{1, 1, 0, 0, 0, 0}, "1 file read: 1 listed"},
       {{3, 0, 2, 0, 0, 1}, "3 files read: 0 listed, 2 failed, 1 could not be read"},
       {{3, 1, 2, 1, 0, 0}, "3 files read: 1 listed, 2 failed (1 copied to Error_files)"},
+      // With uses: the other exports read, and the DataWindows nothing uses.
+      {{.seen = 3, .listed = 1, .exports = 2, .unused = 1},
+       "3 files read: 1 listed, 2 other exports; 1 DataWindow unused"},
+      {{.seen = 3, .listed = 3, .unused = 0}, "3 files read: 3 listed; 0 DataWindows unused"},
   };
   for (const Case& c : cases) EXPECT_EQ(SummaryLine(c.totals), c.line);
 }

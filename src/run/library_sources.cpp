@@ -30,6 +30,7 @@ bool IsLibraryPath(const Path& path) {
 FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
                               std::uint64_t largest, LibrarySources& sources) {
   sources.datawindows.clear();
+  sources.exports.clear();
   if (FileStatus read = files.ReadWholeFile(path, bytes, largest); !read.ok()) {
     sources.library = {};
     return read;
@@ -38,6 +39,9 @@ FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string
   if (!sources.library.error.empty()) return FileStatus::Failed(sources.library.error);
   for (const PblEntry& entry : sources.library.entries) {
     if (EndsWithIgnoringCase(entry.name, ".srd")) sources.datawindows.push_back(&entry);
+    for (std::string_view kind : {".srd", ".srw", ".sru", ".srm", ".srf", ".srs", ".sra"}) {
+      if (EndsWithIgnoringCase(entry.name, kind)) sources.exports.push_back(&entry);
+    }
   }
   return {};
 }

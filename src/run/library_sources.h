@@ -19,6 +19,8 @@ struct LibrarySources {
   PblLibrary library;
   // The DataWindow source entries (NAME.srd), in the library's name order.
   std::vector<const PblEntry*> datawindows;
+  // The source entries of every export kind, the DataWindows among them, in the same order.
+  std::vector<const PblEntry*> exports;
 };
 
 // Reads and parses the library at `path`, when it is at most `largest` bytes;

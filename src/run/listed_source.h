@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "analysis/datawindow_uses.h"
+#include "analysis/export_text.h"
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
 #include "platform/file_services.h"
@@ -24,6 +26,11 @@ struct AnalysedSource {
   SourceAnalysis analysis;  // meaningful only when `read` is ok
   // A listed DataWindow's lines of the details reports, when a run writes them.
   RenderedDetails details;
+  // With uses asked for: another export than a DataWindow, read for its uses
+  // only; and the uses of any export, with the encoding they are decoded from.
+  bool other_export = false;
+  ObjectUses uses;
+  ExportEncoding encoding = ExportEncoding::Utf8;
   // A library: its DataWindows, which the run analyses in its turn; the text
   // is then the room the library's bytes were read into.
   bool is_library = false;
@@ -37,5 +44,9 @@ struct AnalysedSource {
 // parsed as a library, and how large a source may be.
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
                          AnalysedSource& result);
+
+// The uses of one export read, and the encoding of its text when it has any.
+void ScanExportUses(std::string_view report_name, const SourceText& text, ObjectUses& uses,
+                    ExportEncoding& encoding);
 
 }  // namespace colvane

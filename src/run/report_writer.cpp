@@ -1,5 +1,5 @@
-// Report writing: temporaries, then renames, with the earlier ex_cols.txt
-// kept until the pair is in place.
+// Report writing: temporaries, then renames, with each earlier report kept
+// until all of them are in place.
 #include "run/report_writer.h"
 
 #include <array>
@@ -53,19 +53,28 @@ ReportsResult Stopped() { return {false, "", true}; }
 }  // namespace
 
 ReportsResult WriteReports(FileServices& files, const Path& folder, const ReportTexts& reports,
-                           const RunTimes& times, const std::function<bool()>& stop_requested) {
+                           const RunTimes& times, const std::function<bool()>& stop_requested,
+                           const std::vector<MoreReport>& more) {
   auto stopped = [&stop_requested] { return stop_requested && stop_requested(); };
-  const Path ex_cols = folder / kExColsName;
-  const Path processed = folder / kFilesProcessedName;
-  const Path ex_cols_temp = TemporaryPath(ex_cols);
-  const Path processed_temp = TemporaryPath(processed);
+  // Every report with its temporary, in the order they are put in place.
+  struct Staged {
+    Path path;
+    Path temporary;
+    Path earlier = {};     // the earlier report's second name
+    FileStatus kept = {};  // whether it has one
+  };
+  std::vector<Staged> staged;
+  staged.push_back({folder / kExColsName, {}});
+  staged.push_back({folder / kFilesProcessedName, {}});
+  for (const MoreReport& report : more) staged.push_back({folder / report.name, {}});
+  for (Staged& report : staged) report.temporary = TemporaryPath(report.path);
   Temporaries temporaries(files);
 
   if (stopped()) return Stopped();
   const std::array<std::string_view, 1> ex_cols_lines{reports.ex_cols};
-  if (FileStatus status = WriteLines(files, temporaries, ex_cols_temp, ex_cols_lines);
+  if (FileStatus status = WriteLines(files, temporaries, staged[0].temporary, ex_cols_lines);
       !status.ok()) {
-    return Failure(ex_cols, status);
+    return Failure(staged[0].path, status);
   }
   if (stopped()) return Stopped();
   // The file lines are written from `processed` itself, not from a copy: at
@@ -73,43 +82,58 @@ ReportsResult WriteReports(FileServices& files, const Path& folder, const Report
   const std::array<std::string, 4> totals = TotalLines(reports.files_processed, times);
   const std::array<std::string_view, 5> processed_lines{reports.processed, totals[0], totals[1],
                                                         totals[2], totals[3]};
-  if (FileStatus status = WriteLines(files, temporaries, processed_temp, processed_lines);
+  if (FileStatus status = WriteLines(files, temporaries, staged[1].temporary, processed_lines);
       !status.ok()) {
-    return Failure(processed, status);
+    return Failure(staged[1].path, status);
+  }
+  for (size_t i = 0; i < more.size(); ++i) {
+    if (stopped()) return Stopped();
+    // WriteReportLine ends the text's last line itself; an empty text stays empty.
+    std::string_view text = more[i].text;
+    if (text.ends_with("\r\n")) text.remove_suffix(2);
+    std::vector<std::string_view> lines;
+    if (!more[i].text.empty()) lines.push_back(text);
+    Staged& report = staged[2 + i];
+    if (FileStatus status = WriteLines(files, temporaries, report.temporary, lines); !status.ok()) {
+      return Failure(report.path, status);
+    }
   }
   if (stopped()) return Stopped();
 
-  // The earlier ex_cols.txt under a second name until FilesProcessed.txt is
+  // Each earlier report but the last under a second name until the last is
   // in place, so that it can be put back. Where the file system has no second
   // names it cannot; it is never moved aside, since what stands under that
   // name may be anything (a folder in the way fails the rename below instead).
-  const Path earlier = TemporaryPath(ex_cols);
-  const FileStatus kept = files.LinkFile(ex_cols, earlier);
-  if (kept.ok()) temporaries.Add(earlier);
-
-  if (FileStatus status = files.RenameFile(ex_cols_temp, ex_cols); !status.ok()) {
-    return Failure(ex_cols, status);
+  for (size_t i = 0; i + 1 < staged.size(); ++i) {
+    staged[i].earlier = TemporaryPath(staged[i].path);
+    staged[i].kept = files.LinkFile(staged[i].path, staged[i].earlier);
+    if (staged[i].kept.ok()) temporaries.Add(staged[i].earlier);
   }
-  temporaries.Drop(ex_cols_temp);
-  if (FileStatus status = files.RenameFile(processed_temp, processed); !status.ok()) {
-    // Both reports as they were: the earlier ex_cols.txt back in its place,
-    // or, when there was none, none.
-    ReportsResult failure = Failure(processed, status);
-    if (kept.not_found) {
-      files.RemoveFile(ex_cols);
-    } else if (!kept.ok()) {
-      failure.message += "; " + NameText(ex_cols) + " is this run's (" + kept.error + ")";
-    } else if (FileStatus back = files.RenameFile(earlier, ex_cols); back.ok()) {
-      temporaries.Drop(earlier);
-    } else {
-      temporaries.Drop(earlier);  // kept under that name rather than lost
-      failure.message += "; the earlier " + std::string(kExColsName) + " is kept as " +
-                         NameText(earlier) + " (" + back.error + ")";
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (FileStatus status = files.RenameFile(staged[i].temporary, staged[i].path); !status.ok()) {
+      // Every report as it was: each earlier one back in its place, or, when
+      // there was none, none.
+      ReportsResult failure = Failure(staged[i].path, status);
+      for (size_t j = 0; j < i; ++j) {
+        const Staged& done = staged[j];
+        if (done.kept.not_found) {
+          files.RemoveFile(done.path);
+        } else if (!done.kept.ok()) {
+          failure.message +=
+              "; " + NameText(done.path) + " is this run's (" + done.kept.error + ")";
+        } else if (FileStatus back = files.RenameFile(done.earlier, done.path); back.ok()) {
+          temporaries.Drop(done.earlier);
+        } else {
+          temporaries.Drop(done.earlier);  // kept under that name rather than lost
+          failure.message += "; the earlier " + NameText(done.path.filename()) + " is kept as " +
+                             NameText(done.earlier) + " (" + back.error + ")";
+        }
+      }
+      return failure;
     }
-    return failure;
+    temporaries.Drop(staged[i].temporary);
   }
-  temporaries.Drop(processed_temp);
-  // Once, after both renames: the time between them stays as short as it can.
+  // Once, after the last rename: the time between them stays as short as it can.
   files.FlushFolder(folder);
   return {};
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_services.h"
 #include "run/reports.h"
@@ -24,7 +26,16 @@ struct ReportsResult {
 // earlier reports stay as they were. `stop_requested` is asked before each
 // step up to the first rename; a stop leaves the earlier reports too. No
 // temporary outlives the call.
+//
+// `more` are further reports of the run (ex_uses.csv, ex_unused.txt), each
+// its whole text: written and put in place with the two, after them, under
+// the same rule, so that all of them or none are this run's.
+struct MoreReport {
+  std::string_view name;
+  std::string_view text;  // every line ends in CR LF
+};
 ReportsResult WriteReports(FileServices& files, const Path& folder, const ReportTexts& reports,
-                           const RunTimes& times, const std::function<bool()>& stop_requested = {});
+                           const RunTimes& times, const std::function<bool()>& stop_requested = {},
+                           const std::vector<MoreReport>& more = {});
 
 }  // namespace colvane

@@ -31,6 +31,9 @@ struct RunOptions {
   std::string_view libraries_choice = "add --libraries";
   // Read each column entry's details too (for ex_cols.csv, ex_cols.json or a search).
   bool details = false;
+  // Also read every other export (.srw .sru .srm .srf .srs .sra) and every
+  // source entry of the libraries, and write ex_uses.csv and ex_unused.txt.
+  bool uses = false;
   // Sources larger than this many bytes are not read: a warning names them.
   std::uint64_t largest_source = kLargestSource;
 };

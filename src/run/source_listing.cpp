@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "run/failed_copies.h"
+#include "run/library_sources.h"
 
 namespace colvane {
 namespace {
@@ -47,10 +48,22 @@ OpenFolder ReadFolder(FileServices& files, const Path& root, const Path& relativ
                       const ListingOptions& options, SourceListing& sources) {
   OpenFolder open{relative, {}, {}, 0};
   const Path folder = relative.empty() ? root : root / relative;
-  AddListing(files.ListMatchingNames(folder, ".srd"), folder, relative, open.names, sources);
   const bool libraries_here = options.libraries && (relative.empty() || options.subfolders);
-  if (libraries_here) {
-    AddListing(files.ListMatchingNames(folder, ".pbl"), folder, relative, open.names, sources);
+  if (options.other_exports) {
+    // One read of the folder for every kind, kept in its sorted order.
+    Listing listing = files.ListMatchingNames(folder, "");
+    auto unwanted = [libraries_here](const Path& name) {
+      return !IsExportName(name) && !(libraries_here && IsLibraryPath(name));
+    };
+    std::erase_if(listing.names, unwanted);
+    std::erase_if(listing.unexamined,
+                  [&unwanted](const UnexaminedName& name) { return unwanted(name.name); });
+    AddListing(std::move(listing), folder, relative, open.names, sources);
+  } else {
+    AddListing(files.ListMatchingNames(folder, ".srd"), folder, relative, open.names, sources);
+    if (libraries_here) {
+      AddListing(files.ListMatchingNames(folder, ".pbl"), folder, relative, open.names, sources);
+    }
   }
   if (options.subfolders) {
     Listing subfolders = files.ListSubfolders(folder);
@@ -76,6 +89,16 @@ bool EqualsIgnoringCase(const Path::string_type& name, std::string_view word) {
 }
 
 }  // namespace
+
+bool IsExportName(const Path& name) {
+  const Path::string_type& text = name.native();
+  if (text.size() < 4) return false;
+  const Path::string_type tail = text.substr(text.size() - 4);
+  for (const char* kind : {".srd", ".srw", ".sru", ".srm", ".srf", ".srs", ".sra"}) {
+    if (EqualsIgnoringCase(tail, kind)) return true;
+  }
+  return false;
+}
 
 bool IsSkippedFolder(const Path& name, bool at_top) {
   const Path::string_type& text = name.native();

@@ -15,6 +15,8 @@ struct ListingOptions {
   // Threads that list the folders of a tree side by side; the listing is the
   // same whatever the number.
   int workers = 1;
+  // List every other export too (.srw .sru .srm .srf .srs .sra), for their uses.
+  bool other_exports = false;
 };
 
 // A folder whose listing came back incomplete, and why.
@@ -31,6 +33,10 @@ struct SourceListing {
   // Listed names that could not be examined (relative to the run folder), and why.
   std::vector<UnexaminedName> unexamined;
 };
+
+// A name that ends in one of the seven export kinds (.srd, .srw, .sru, .srm,
+// .srf, .srs, .sra), in any letter case.
+bool IsExportName(const Path& name);
 
 // Folder names a walk never enters, whatever their attributes: version
 // control's own folders, the IDE's conversion backups (a second copy of

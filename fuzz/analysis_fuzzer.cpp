@@ -6,6 +6,10 @@
 // from; and the report texts keep their layout whatever the names hold
 // (every line ends in CR LF, no lone CR or LF, every FilesProcessed.txt file
 // line has exactly one TAB, every ex_cols.txt line one TAB at its start or none).
+// With the details asked for, the same text also goes through the readers of
+// the references and the retrieve SQL, whose output must be UTF-8; and the raw
+// bytes go straight to the PBSELECT, SQL and computed-field readers, which a
+// source rarely reaches whole.
 // Crashes, sanitizer findings and inputs that take too long are libFuzzer's to catch.
 #include <algorithm>
 #include <cstdint>
@@ -13,9 +17,15 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/computed_references.h"
+#include "analysis/export_text.h"
+#include "analysis/pbselect_reader.h"
+#include "analysis/pbselect_sql.h"
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
+#include "analysis/sql_references.h"
 #include "run/reports.h"
 
 namespace {
@@ -88,6 +98,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const bool in_text = dw.data() >= text_begin && dw.data() + dw.size() <= text_end;
   const bool in_name = dw.data() >= file.data() && dw.data() + dw.size() <= file.end();
   if (!dw.empty() && !in_text && !in_name) Fail("DataWindow name outside text and file name", dw);
+
+  colvane::SourceAnalysis details;
+  colvane::AnalyseSource(file_name, source, details, true);
+  if (details.outcome != analysis.outcome) Fail("the details change the outcome", file_name);
+  if (details.outcome == colvane::SourceOutcome::Listed) {
+    const colvane::DataWindowText& text = details.details_text;
+    if (!colvane::IsValidUtf8(text.sql)) Fail("SQL that is not UTF-8", text.sql);
+    for (const colvane::TableReference& row : text.references) {
+      if (!colvane::IsValidUtf8(row.table) || !colvane::IsValidUtf8(row.column)) {
+        Fail("a reference that is not UTF-8", row.table + "." + row.column);
+      }
+    }
+  }
+  const std::string_view raw(reinterpret_cast<const char*>(data), size);
+  std::vector<colvane::TableReference> rows;
+  colvane::ReadSqlReferences(raw, rows);
+  colvane::PbSelect select;
+  colvane::ReadPbSelect(raw, select);
+  std::string sql;
+  colvane::AppendPbSelectSql(select, sql);
+  colvane::AppendPbSelectReferences(select, rows);
+  std::vector<colvane::ColumnText> columns(1);
+  columns[0].name = "a";
+  columns[0].dbname = "t.a";
+  colvane::AppendComputedReferences(raw, columns, rows);
 
   // Whatever the outcome, the names as a listed file would put them into the reports.
   colvane::ReportTexts reports;

@@ -3,6 +3,8 @@
 
 #include <unordered_set>
 
+#include "analysis/datawindow_references.h"
+
 namespace colvane {
 namespace {
 
@@ -129,13 +131,20 @@ void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding,
     column.updatewhereclause = IsYes(raw.updatewhereclause);
   }
 
+  text.computes.resize(details.computes.size());
+  for (size_t i = 0; i < details.computes.size(); ++i) {
+    Decode(details.computes[i].name, encoding, text.computes[i].name);
+    Decode(details.computes[i].expression, encoding, text.computes[i].expression);
+  }
+
+  std::string source;
+  Decode(text.data_source == DataSource::Procedure ? details.procedure : details.retrieve, encoding,
+         source);
   text.tables.clear();
   TableList tables{text.tables, {}};
   if (text.data_source == DataSource::PbSelect) {
-    std::string select;
-    Decode(details.retrieve, encoding, select);
     std::vector<std::string_view> names;
-    FindSelectTables(select, names);
+    FindSelectTables(source, names);
     std::string table;
     for (std::string_view name : names) {
       table.clear();
@@ -145,6 +154,7 @@ void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding,
   }
   for (const ColumnText& column : text.columns) tables.Add(column.table);
   if (text.update_table.has_value()) tables.Add(*text.update_table);
+  MakeDataWindowReferences(source, text);
 }
 
 }  // namespace colvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/export_text.h"
+#include "analysis/table_references.h"
 
 namespace colvane {
 
@@ -36,6 +37,12 @@ struct RetrievalArgument {
   RawValue type;
 };
 
+// A computed field outside the table block: compute(... name=... expression="...").
+struct ComputedDetails {
+  RawValue name;
+  RawValue expression;
+};
+
 // What the table block gives besides the names. Values are views into the body.
 struct DataWindowDetails {
   std::vector<ColumnDetails> columns;  // every entry, named or not, in the block's order
@@ -46,6 +53,7 @@ struct DataWindowDetails {
   RawValue updatekeyinplace;
   RawValue arguments_text;                   // arguments=, "(" to its ")"
   std::vector<RetrievalArgument> arguments;  // its groups: (("name", type), ...)
+  std::vector<ComputedDetails> computes;     // the computed fields after the block, in order
 };
 
 // A flag's value: "yes" in any letter case.
@@ -63,7 +71,9 @@ bool IsYes(const RawValue& value);
 // of arguments= is a list of groups, each a name and a type parted by ",".
 //
 // The details are read ahead of the cursor, which then moves on as in the
-// names-only pass: the names cannot differ between the two.
+// names-only pass: the names cannot differ between the two. After the block,
+// the same pass goes on to the end of the body for the compute( groups that
+// stand outside any other group, and takes their name= and expression=.
 // (Defined in table_extraction.cpp beside FindTableColumns, whose scanner it shares.)
 bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
                     DataWindowDetails& details);
@@ -103,6 +113,13 @@ struct ArgumentText {
   bool operator==(const ArgumentText&) const = default;
 };
 
+struct ComputeText {
+  std::string name{};
+  std::string expression{};
+
+  bool operator==(const ComputeText&) const = default;
+};
+
 struct DataWindowText {
   // procedure= gives Procedure; else retrieve= gives PbSelect when its text
   // starts with PBSELECT after white space (in any letter case), else Sql.
@@ -116,6 +133,11 @@ struct DataWindowText {
   // the columns' dbnames, then the update table.
   std::vector<std::string> tables{};
   std::vector<ColumnText> columns{};  // entry i is column number i + 1
+  std::vector<ComputeText> computes{};
+  // A PBSELECT written as SQL; the retrieve's SQL text; the procedure's text.
+  std::string sql{};
+  // Every table and column the DataWindow uses, in the order of ex_refs.csv.
+  std::vector<TableReference> references{};
 
   bool operator==(const DataWindowText&) const = default;
 };

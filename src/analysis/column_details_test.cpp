@@ -68,6 +68,9 @@ std::optional<DataWindowText> Details(std::string_view body) {
   const ColumnText full{"n", "t.c", "t", "c", "long", "v", "i", true, true, true, true};
   DataWindowText text{DataSource::Sql, "u", 2, true, {{"a", "string"}}, {"t"}, {full, full, full}};
   DecodeDetails(details, EncodingOf(body), text);
+  // The SQL and the references made from the details have tests of their own.
+  text.sql.clear();
+  text.references.clear();
   return text;
 }
 
@@ -264,9 +267,9 @@ TEST(ReadTableBlock, AttributesAndValues) {
       {"procedure over retrieve; retrieve text that is not PBSELECT",
        "table(retrieve=\"PBSELECTION\" procedure=\"1 execute p;1\" )",
        DataWindowText{.data_source = DataSource::Procedure}},
-      {"a retrieve that only holds PBSELECT further on is SQL",
+      {"a retrieve that only holds PBSELECT further on is SQL, whose table is listed",
        "table(retrieve=\"select 'PBSELECT(' from x\" )",
-       DataWindowText{.data_source = DataSource::Sql}},
+       DataWindowText{.data_source = DataSource::Sql, .tables = {"x"}}},
       {"a bare retrieve", "table(retrieve=PBSELECT(TABLE(NAME=x)) )",
        DataWindowText{.data_source = DataSource::PbSelect}},
   });
@@ -423,7 +426,10 @@ TEST(ReadTableBlock, EveryCorpusFileAgreesWithTheNamesAndKnownFilesComeOutExactl
     for (const Known& file : known) {
       if (path.filename() == file.file && path.parent_path().filename() == file.folder) {
         ++known_seen;
-        EXPECT_EQ(text, file.details);
+        DataWindowText without_references = text;
+        without_references.sql.clear();
+        without_references.references.clear();
+        EXPECT_EQ(without_references, file.details);
       }
     }
   }

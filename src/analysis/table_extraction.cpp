@@ -362,7 +362,8 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names, Details* detail
         }
         break;
       default: {
-        if (ClassOf(scan.Here()) != kWord || (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord)) {
+        if (ClassOf(scan.Here()) != kWord ||
+            (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord)) {
           ++scan.pos;  // no word starts here, as inside "dbname"
           break;
         }
@@ -393,6 +394,65 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names, Details* detail
   return false;
 }
 
+// The bytes that can matter after the block: quotes, parentheses, and the
+// first letter of a word "compute", "name" or "expression".
+constexpr std::array<bool, 256> kComputeStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'"', '(', ')', 'c', 'C', 'n', 'N', 'e', 'E'}) stops[c] = true;
+  return stops;
+}();
+
+// From the end of the table block to the end of the body: the compute(
+// groups that stand outside any other group.
+void ReadComputes(Scan scan, std::vector<ComputedDetails>& computes) {
+  const std::string_view text = scan.text;
+  size_t depth = 0;
+  bool in_compute = false;
+  while (!scan.AtEnd()) {
+    while (scan.pos < text.size() && !kComputeStops[static_cast<unsigned char>(text[scan.pos])]) {
+      ++scan.pos;
+    }
+    if (scan.AtEnd()) return;
+    switch (ClassOf(scan.Here())) {
+      case kQuote:
+        if (!scan.SkipQuoted()) return;
+        break;
+      case kOpen:
+        ++depth;
+        ++scan.pos;
+        break;
+      case kClose:
+        ++scan.pos;
+        if (depth > 0) --depth;
+        if (depth == 0) in_compute = false;
+        break;
+      default: {
+        if (scan.pos > 0 && ClassOf(text[scan.pos - 1]) == kWord) {
+          ++scan.pos;
+          break;
+        }
+        const std::string_view word = scan.TakeWord();
+        if (word.empty()) {
+          ++scan.pos;
+        } else if (depth == 0 && IsWord(word, "compute") && scan.TakeAfterWhite('(')) {
+          depth = 1;
+          in_compute = true;
+          computes.emplace_back();
+        } else if (in_compute && depth == 1) {
+          RawValue* value = IsWord(word, "name")         ? &computes.back().name
+                            : IsWord(word, "expression") ? &computes.back().expression
+                                                         : nullptr;
+          if (value != nullptr && !value->present && scan.TakeAfterWhite('=') &&
+              !ReadValue(scan, *value)) {
+            return;
+          }
+        }
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
@@ -402,15 +462,21 @@ bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
     names.clear();
     std::vector<ColumnDetails> columns = std::move(details.columns);
     std::vector<RetrievalArgument> arguments = std::move(details.arguments);
+    std::vector<ComputedDetails> computes = std::move(details.computes);
     columns.clear();
     arguments.clear();
+    computes.clear();
     details = {};
     details.columns = std::move(columns);
     details.arguments = std::move(arguments);
+    details.computes = std::move(computes);
   };
   clear();
   Scan scan{body};
-  if (LocateBlock(scan) && ReadBlock(scan, names, &details)) return true;
+  if (LocateBlock(scan) && ReadBlock(scan, names, &details)) {
+    ReadComputes(scan, details.computes);
+    return true;
+  }
   clear();
   return false;
 }

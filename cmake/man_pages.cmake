@@ -1,8 +1,9 @@
 # The manual pages of the Linux programs (packaging/man/), gzipped as Debian
 # installs them into share/man/man1. colvane-cli.1 is made from the program's
-# own --help by Debian's help2man, so its options never drift from the code;
-# colvane.1 is written by hand, since the window program has no --help. Both
-# share the FILES section of packaging/man/files.h2m.
+# own --help by Debian's help2man, so its options and exit statuses never
+# drift from the code; colvane.1 is written by hand (a test holds its options
+# against the window's --help). Both share the FILES section of
+# packaging/man/files.h2m.
 set(COLVANE_MAN_PAGES "AUTO" CACHE STRING "Make the manual pages: ON, OFF or AUTO (when help2man is found)")
 if(COLVANE_MAN_PAGES)
   find_program(COLVANE_HELP2MAN help2man)
@@ -27,6 +28,8 @@ if(COLVANE_MAN_PAGES)
               --include=${colvane_man_source}/colvane-cli.h2m
               --include=${colvane_man_source}/files.h2m
               --output=${colvane_man}/colvane-cli.1 $<TARGET_FILE:colvane-cli>
+      # The exit statuses that end --help are a section of their own in a manual page.
+      COMMAND sed -i "s/^\\.SS \"Exit status:\"$/.SH \"EXIT STATUS\"/" ${colvane_man}/colvane-cli.1
       COMMAND ${COLVANE_GZIP} -9nf ${colvane_man}/colvane-cli.1
       DEPENDS colvane-cli ${colvane_man_source}/colvane-cli.h2m ${colvane_man_source}/files.h2m
       COMMENT "Making the manual page of colvane-cli with help2man"

@@ -46,6 +46,10 @@ else()
   install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/README.md
                 ${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES
           DESTINATION share/doc/colvane)
+  # The documents the README links to, where its links lead.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/formats.md ${PROJECT_SOURCE_DIR}/docs/reliability.md
+                ${PROJECT_SOURCE_DIR}/docs/performance.md
+          DESTINATION share/doc/colvane/docs)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

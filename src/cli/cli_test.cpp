@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
+#include "testing/documented_options.h"
 #include "testing/pbl_test_library.h"
 #include "testing/pseudo_terminal.h"
 #include "testing/test_folder.h"
@@ -118,6 +120,42 @@ TEST(ColvaneCli, VersionAndUsage) {
                              shown + "\nRun with --help for more information.\n");
   }
   EXPECT_EQ(RunCli("--jobs").status, 2);
+}
+
+// The documents say what --help says: the manual page is made from --help
+// and the material beside it, the Windows readme holds --help whole, and the
+// README names every option and exit status.
+TEST(ColvaneCli, DocumentsHoldTheOptionsAndExitStatusesOfHelp) {
+  const std::string help = RunCli("--help").out;
+  const std::set<std::string> options = OptionsOfHelp(help);
+  const std::set<int> statuses = ExitStatusesListed(help, "Exit status:", "  ");
+  EXPECT_TRUE(options.contains("--jobs") && options.contains("--find")) << help;
+  EXPECT_EQ(statuses, (std::set<int>{0, 1, 2, 3, 4, 128})) << help;
+#ifdef _WIN32
+  EXPECT_NE(help.find("FOLDER\\Error_files"), std::string::npos) << help;
+  GTEST_SKIP() << "the Linux build checks the documents";
+#else
+  EXPECT_NE(help.find("FOLDER/Error_files"), std::string::npos) << help;
+  // The window's own options are --help and --version, which colvane-cli has too.
+  const std::string readme = SourceFile("README.md");
+  ASSERT_FALSE(readme.empty()) << "README.md not found under " << COLVANE_SOURCE_DIR;
+  EXPECT_EQ(OptionsNamed(readme), options) << "README.md names other options than --help";
+  EXPECT_EQ(ExitStatusesListed(readme, "| Status |", "| "), statuses) << "README.md";
+
+  const std::string material = SourceFile("packaging/man/colvane-cli.h2m");
+  for (const std::string& named : OptionsNamed(material)) {
+    EXPECT_TRUE(options.contains(named)) << "colvane-cli.h2m names " << named;
+  }
+  EXPECT_EQ(material.find("[EXIT STATUS]"), std::string::npos)
+      << "the manual page takes its exit statuses from --help";
+
+  // What the Windows program's --help says: the same with its separators.
+  std::string windows_help = help.substr(help.find("Usage:"));
+  std::replace(windows_help.begin(), windows_help.end(), '/', '\\');
+  EXPECT_NE(SourceFile("packaging/README-windows.txt").find(windows_help), std::string::npos)
+      << "README-windows.txt does not hold --help from its usage line on:\n"
+      << windows_help;
+#endif
 }
 
 TEST(ColvaneCli, JobsChangeNothingThatTheUserSees) {

@@ -120,6 +120,32 @@ void OccupyClosedStandardStreams() {
 }
 #endif
 
+// A path in the help as the system writes it: with "\\" on Windows.
+std::string HelpPath(std::string text) {
+#ifdef _WIN32
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return text;
+}
+
+// The exit statuses, as --help gives them; the manual page and the readmes
+// are held against this text by a test.
+constexpr const char* kExitStatusHelp =
+    "Exit status:\n"
+    "  0             the run completed and its reports were written\n"
+    "  1             the run was refused: the folder does not exist, is a file, or holds\n"
+    "                no .srd file\n"
+    "  2             bad usage\n"
+    "  3             the reports could not be written; the earlier reports are left as\n"
+    "                they were\n"
+    "  4             the reports were written, but a listed file or folder could not be\n"
+    "                read, or a failed file not copied; with --export-sources, something\n"
+    "                could not be exported\n"
+    "  128 + signal  the run was stopped by a signal (130 for Ctrl-C); the earlier\n"
+    "                reports are left as they were";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +164,7 @@ int main(int argc, char** argv) {
   // Checked after the parse, so that an unknown option is named before a missing folder.
   CLI::Option* folder_option =
       app.add_option("FOLDER", folder, "the folder that holds the .srd files");
-  app.add_flag("--no-copy", no_copy, "do not copy failed files into FOLDER/Error_files");
+  app.add_flag("--no-copy", no_copy, HelpPath("do not copy failed files into FOLDER/Error_files"));
   app.add_flag("--quiet", quiet, "no progress line and no completion message");
   bool subfolders = false;
   bool libraries = false;
@@ -146,19 +172,21 @@ int main(int argc, char** argv) {
                "also read the DataWindows stored in the .pbl libraries of FOLDER (with "
                "--subfolders, of every folder below it too)");
   app.add_flag("--subfolders", subfolders,
-               "also the .srd files of every folder below FOLDER (not hidden ones, .git, .svn, "
-               "_BackupFiles or FOLDER/Error_files)");
+               HelpPath("also the .srd files of every folder below FOLDER (not hidden ones, .git, "
+                        ".svn, _BackupFiles or FOLDER/Error_files)"));
   std::vector<std::string> export_sources;
   app.add_option("--export-sources", export_sources,
-                 "OUTDIR LIBRARY.pbl...: write every source entry of the libraries as the IDE "
-                 "exports it, into OUTDIR/LIBRARY.pbl.src/; no run, no report")
+                 HelpPath("OUTDIR LIBRARY.pbl...: write every source entry of the libraries as "
+                          "the IDE exports it, into OUTDIR/LIBRARY.pbl.src/; no run, no report"))
       ->expected(2, CLI::detail::expected_max_vector_size)
       ->excludes("FOLDER");
   bool csv = false;
   bool json = false;
   std::string find;
-  app.add_flag("--csv", csv, "also write FOLDER/ex_cols.csv: every column entry's details");
-  app.add_flag("--json", json, "also write FOLDER/ex_cols.json: the same details, as JSON");
+  app.add_flag("--csv", csv,
+               HelpPath("also write FOLDER/ex_cols.csv: every column entry's details"));
+  app.add_flag("--json", json,
+               HelpPath("also write FOLDER/ex_cols.json: the same details, as JSON"));
   app.add_option("--find", find,
                  "TABLE or TABLE.COLUMN: print the CSV rows of the column entries that use it, "
                  "and of the DataWindows that read or update a TABLE; writes nothing")
@@ -189,6 +217,7 @@ int main(int argc, char** argv) {
         }
         return {};
       });
+  app.footer(kExitStatusHelp);
   app.set_version_flag("--version", std::string("colvane-cli ") + COLVANE_VERSION_TEXT);
   // "/" starts a path, even on Windows; "/?" alone asks for the help there, as
   // it does of every Windows command.

@@ -5,8 +5,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "testing/documented_options.h"
 
 namespace colvane {
 
@@ -99,6 +102,19 @@ class WindowArgumentsTest : public QObject {
       QVERIFY2(out.contains(output), qPrintable(out));
     }
     QCOMPARE(program.readAllStandardError(), QByteArray());
+  }
+
+  // The manual page offers what --help offers, and claims no Qt option,
+  // which the program refuses.
+  void manualPageHoldsTheOptionsOfHelp() {
+    const std::string page = SourceFile("packaging/man/colvane.1.in");
+    QVERIFY2(!page.empty(), COLVANE_SOURCE_DIR);
+    const std::set<std::string> options = OptionsOfHelp(Parse({QStringLiteral("--help")}).text);
+    QVERIFY(options.contains("--version"));
+    QCOMPARE(OptionsNamed(page), options);
+    QVERIFY(page.find("are not taken from the command line") != std::string::npos);
+    QCOMPARE(Parse({QStringLiteral("-platform"), QStringLiteral("offscreen")}).status,
+             kWindowUsageStatus);
   }
 };
 

@@ -77,8 +77,10 @@ check_windows_resources() {
 
   # The strings of the version resource come as key, value, key, value...
   wrestool -x --raw --type=16 "$program" | strings -el >"$dir/version.txt"
+  # CompanyName and LegalCopyright are the same in every program.
   for pair in ProductName=Colvane "ProductVersion=$version" "FileVersion=$version" \
-    "OriginalFilename=$name.exe"; do
+    "OriginalFilename=$name.exe" "CompanyName=The Colvane developers" \
+    "LegalCopyright=$(grep -m 1 '^Copyright (c) ' "$COLVANE_ROOT/LICENSE"), MIT licence"; do
     key="${pair%%=*}" value="${pair#*=}"
     [ "$(awk -v key="$key" 'previous == key { print; exit } { previous = $0 }' "$dir/version.txt")" = "$value" ] ||
       die "the version resource of $program lacks $key $value"

@@ -643,7 +643,24 @@ FileStatus DiskFileServices::RenameInPlace(const Path& from, const Path& to) {
 }
 
 FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
-#ifndef _WIN32
+#ifdef _WIN32
+  // A read-only file refuses to be replaced. As on POSIX a report someone made
+  // read-only is replaced all the same, and the new one is read-only in its
+  // turn; when the rename fails, the old one gets its attribute back.
+  const std::wstring target = SystemPath(to);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES &&
+                         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (!read_only) return RenameInPlace(from, to);
+  SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  const FileStatus renamed = RenameInPlace(from, to);
+  const DWORD now = GetFileAttributesW(target.c_str());
+  if (now != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(target.c_str(), now | FILE_ATTRIBUTE_READONLY);
+  }
+  return renamed;
+#else
   // The bits go onto the file opened without following a link: one put at
   // `from` meanwhile is refused, and what it points to keeps its own bits. A
   // file the umask left write-only is opened for writing, which changes nothing.
@@ -658,8 +675,8 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
   if (const int error = KeepReplacedPermissions(file.fd, to); error != 0) {
     return ErrnoStatus(error);
   }
-#endif
   return RenameInPlace(from, to);
+#endif
 }
 
 void DiskFileServices::FlushFolder(const Path& folder) {
@@ -692,7 +709,13 @@ FileStatus DiskFileServices::LinkFile(const Path& existing, const Path& link) {
 
 void DiskFileServices::RemoveFile(const Path& path) {
 #ifdef _WIN32
-  DeleteFileW(SystemPath(path).c_str());
+  // The run removes only its own files; the earlier report kept under a
+  // second name is read-only when that report was.
+  const std::wstring name = SystemPath(path);
+  if (!DeleteFileW(name.c_str()) && GetLastError() == ERROR_ACCESS_DENIED) {
+    ClearReadOnly(name);
+    DeleteFileW(name.c_str());
+  }
 #else
   std::error_code error;
   fs::remove(path, error);

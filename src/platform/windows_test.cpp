@@ -262,6 +262,33 @@ TEST(WindowsCopies, ReadOnlySourcesGiveCopiesThatLaterRunsReplace) {
   }
 }
 
+// A report someone made read-only is replaced and stays read-only, as on
+// POSIX, and the earlier one kept under a second name meanwhile goes away.
+TEST(WindowsReports, AReadOnlyReportStaysReadOnlyWhenReplaced) {
+  TestFolder folder;
+  folder.Write("d_dept.srd", kTableSource);
+  for (const char* report : {"ex_cols.txt", "FilesProcessed.txt"}) {
+    folder.Write(report, "earlier");
+    ASSERT_TRUE(SetFileAttributesW((folder.path() / report).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  DiskFileServices disk;
+  RecordingView view;
+  ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed)
+      << (view.errors.empty() ? "" : view.errors[0]);
+  for (const char* report : {"ex_cols.txt", "FilesProcessed.txt"}) {
+    EXPECT_NE(folder.Read(report), "earlier") << report;
+    EXPECT_NE(GetFileAttributesW((folder.path() / report).c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+        << report;
+    SetFileAttributesW((folder.path() / report).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"FilesProcessed.txt", "d_dept.srd", "ex_cols.txt"}));
+}
+
 // The Unix path of a Windows one, where the program runs under Wine; empty elsewhere.
 std::string UnixPath(const Path& path) {
   using Convert = char* (*)(const wchar_t*);

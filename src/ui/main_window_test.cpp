@@ -29,6 +29,7 @@
 
 #include "platform/disk_file_services.h"
 #include "run/folder_run.h"
+#include "testing/documented_options.h"
 #include "ui/readable_colour.h"
 #include "ui/test_boxes.h"
 #include "ui/test_window_manager.h"
@@ -405,6 +406,22 @@ class MainWindowTest : public QObject {
     w.window.libraries_check()->setChecked(true);
     options = w.window.Options();
     QVERIFY(!options.copy_failed && options.details && options.subfolders && options.libraries);
+  }
+
+  // The manual page and both readmes describe every check box by its caption.
+  void checkBoxesAreDescribedInTheDocuments() {
+    Window w;
+    const QList<QCheckBox*> boxes = w.window.findChildren<QCheckBox*>();
+    QVERIFY(boxes.size() >= 4);
+    for (const char* document :
+         {"packaging/man/colvane.1.in", "README.md", "packaging/README-windows.txt"}) {
+      const std::string text = SourceFile(document);
+      QVERIFY2(!text.empty(), document);
+      for (const QCheckBox* box : boxes) {
+        const std::string caption = box->text().remove(QLatin1Char('&')).toStdString();
+        QVERIFY2(text.find(caption) != std::string::npos, (document + (": " + caption)).c_str());
+      }
+    }
   }
 
   void tabOrderFromTheFolderBox() {

@@ -194,9 +194,9 @@ int main(int argc, char** argv) {
   bool uses = false;
   std::string find_uses;
   app.add_flag("--uses", uses,
-               "also read the other exports (.srw .sru .srm .srf .srs .sra) and write "
-               "FOLDER/ex_uses.csv (which objects use each DataWindow) and FOLDER/ex_unused.txt "
-               "(the DataWindows nothing uses)");
+               HelpPath("also read the other exports (.srw .sru .srm .srf .srs .sra) and write "
+                        "FOLDER/ex_uses.csv (which objects use each DataWindow) and "
+                        "FOLDER/ex_unused.txt (the DataWindows nothing uses)"));
   CLI::Option* find_uses_option =
       app.add_option("--find-uses", find_uses,
                      "DATAWINDOW: print the ex_uses.csv rows of the objects that use it; writes "

@@ -268,7 +268,11 @@ TEST(ColvaneCli, UsesOnRequestAndASearchForTheUsersOfADataWindow) {
   }
   Result found = RunCli("--find-uses d_x " + Quoted(folder.text()));
   EXPECT_EQ(found.status, 0) << found.err;
-  EXPECT_EQ(found.out, "file,object,control,datawindow,how,found\r\n" + rows);
+  std::string expected = "file,object,control,datawindow,how,found\r\n" + rows;
+#ifdef _WIN32
+  std::erase(expected, '\r');  // RunCli reads the console's text stream
+#endif
+  EXPECT_EQ(found.out, expected);
   EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
   EXPECT_FALSE(folder.Exists("ex_uses.csv"));
   EXPECT_EQ(RunCli("--find-uses d_x " + Quoted((folder.path() / "nowhere").string())).status, 1);

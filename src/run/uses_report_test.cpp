@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "run/datawindow_search.h"
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
@@ -126,10 +127,13 @@ TEST(UsesReport, ALibraryGivesTheRowsOfItsExports) {
     return csv;
   };
   const std::string from_library = library.memory.Read("/l/ex_uses.csv");
-  EXPECT_NE(from_library.find("\r\napp.pbl/w_emp.srw,w_emp,dw_1,d_emp,control,yes\r\n"),
+  // A library entry is named as the other reports name it: LIB.pbl/NAME.
+  const std::string library_name = NameText(Path("app.pbl") / "x");
+  const std::string prefix = library_name.substr(0, library_name.size() - 1);
+  EXPECT_NE(from_library.find("\r\n" + prefix + "w_emp.srw,w_emp,dw_1,d_emp,control,yes\r\n"),
             std::string::npos)
       << from_library;
-  EXPECT_EQ(without_files(from_library, "app.pbl/"), exports.memory.Read("/e/ex_uses.csv"));
+  EXPECT_EQ(without_files(from_library, prefix), exports.memory.Read("/e/ex_uses.csv"));
   EXPECT_EQ(library.memory.Read("/l/ex_unused.txt"), exports.memory.Read("/e/ex_unused.txt"));
 }
 
@@ -140,10 +144,12 @@ TEST(UsesReport, AnUnreadableExportIsWarnedOnceAndTheRunGoesOn) {
   run.files.Add({FileOp::ReadWholeFile, "n_ds.sru", "Input/output error"});
   run.files.Add({FileOp::ReadWholeFile, "d_lonely.srd", "Input/output error"});
   ASSERT_EQ(run.Start("/f", true), RunOutcome::Completed);
-  EXPECT_EQ(run.view.warnings, (std::vector<std::string>{
-                                   "Could not read /f/d_lonely.srd: Input/output error",
-                                   "Could not read /f/n_ds.sru: Input/output error",
-                               }));
+  EXPECT_EQ(
+      run.view.warnings,
+      (std::vector<std::string>{
+          "Could not read " + MessageText(Path("/f") / "d_lonely.srd") + ": Input/output error",
+          "Could not read " + MessageText(Path("/f") / "n_ds.sru") + ": Input/output error",
+      }));
   EXPECT_EQ(run.result.totals.unreadable, 2);
   // The DataWindow that could not be read is still one of the run's, by its file's name.
   EXPECT_EQ(run.memory.Read("/f/ex_unused.txt"), "d_lonely\r\nd_tree\r\n");
@@ -166,7 +172,8 @@ TEST(UsesReport, TheReportsArePutInPlaceTogether) {
   }
   EXPECT_EQ(run.memory.files.size(), kSources.size() + reports.size()) << "no temporary is left";
   ASSERT_EQ(run.view.errors.size(), 1u);
-  EXPECT_TRUE(run.view.errors[0].starts_with("Could not write /f/ex_unused.txt: Permission denied"))
+  EXPECT_TRUE(run.view.errors[0].starts_with(
+      "Could not write " + MessageText(Path("/f") / "ex_unused.txt") + ": Permission denied"))
       << run.view.errors[0];
 }
 

@@ -100,3 +100,18 @@ ctest_noting_skips() {
   rm -f "$junit"
   return "$status"
 }
+
+# ", 5 skipped: no ../shared" for the file of ctest_noting_skips, counting each
+# test once however many steps skipped it, the reasons by how often they were
+# given (with their counts where there are several); nothing when no test skipped.
+skip_summary() {
+  local file="$1" count kinds
+  count="$(cut -f1 "$file" | sort -u | wc -l)"
+  [ "$count" -gt 0 ] || return 0
+  kinds="$(sort -u "$file" | cut -f2 | sort -u | wc -l)"
+  printf ', %d skipped: ' "$count"
+  sort -u "$file" | cut -f2 | sort | uniq -c | sort -k1,1rn -k2 |
+    awk -v kinds="$kinds" '
+      { n = $1; sub(/^ *[0-9]+ /, "")
+        printf "%s%s", (NR > 1 ? ", " : ""), (kinds > 1 ? $0 " (" n ")" : $0) }'
+}

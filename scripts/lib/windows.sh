@@ -108,9 +108,9 @@ run_window_tests() {
   shift 2
   long_run="$work/long-run"
   mkdir -p "$long_run"
-  for number in $(seq 100000 103999); do
-    cp "$COLVANE_ROOT/examples/d_department.srd" "$long_run/d_$number.srd"
-  done
+  # One tee writes its input into thousands of files, where a cp for each would take long.
+  (cd "$long_run" && seq -f "d_%g.srd" 100000 119999 |
+    xargs -n 2000 sh -c 'tee "$@" <"$0" >/dev/null' "$COLVANE_ROOT/examples/d_department.srd")
   COLVANE_LONG_RUN_FOLDER="$(winepath -w "$long_run" 2>/dev/null)" \
     xvfb-run -a -s "-screen 0 1280x1024x24" wine "$driver" "$@"
 }

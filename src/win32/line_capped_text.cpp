@@ -35,24 +35,36 @@ void LineCappedText::Clear() {
   replace_all_ = true;
 }
 
-LineCappedText::Changes LineCappedText::TakeChanges() {
+LineCappedText::Changes LineCappedText::TakeChanges(std::size_t max_lines) {
   Changes changes;
   // When lines the box never showed were dropped as well, its text has no
   // common part with the kept text left.
   if (replace_all_ || front_ > shown_end_) {
     changes.replace_all = true;
+    shown_end_ = front_;
   } else {
     changes.dropped_chars = front_ - shown_begin_;
-    changes.appended.assign(text_, shown_end_, std::wstring::npos);
   }
+  // Every kept line ends in "\r\n", so each one found has its end.
+  std::size_t end = shown_end_;
+  for (std::size_t lines = 0; lines < max_lines && end < text_.size(); ++lines) {
+    end = text_.find(L'\n', end) + 1;
+  }
+  changes.appended.assign(text_, shown_end_, end - shown_end_);
   replace_all_ = false;
+  shown_begin_ = front_;
+  shown_end_ = end;
   if (front_ > 0 && 2 * front_ >= text_.size()) {
     text_.erase(0, front_);
+    shown_begin_ -= front_;
+    shown_end_ -= front_;
     front_ = 0;
   }
-  shown_begin_ = front_;
-  shown_end_ = text_.size();
   return changes;
+}
+
+bool LineCappedText::HasChanges() const {
+  return replace_all_ || front_ != shown_begin_ || shown_end_ != text_.size();
 }
 
 }  // namespace colvane

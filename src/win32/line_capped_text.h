@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -27,14 +28,17 @@ class LineCappedText {
   std::size_t LineCount() const { return line_lengths_.size(); }
 
   // How to bring a box that shows the text of the last TakeChanges up to
-  // date: replace its whole text with Text(), or drop `dropped_chars` from its
-  // start and add `appended` at its end.
+  // date: empty it (`replace_all`) or drop `dropped_chars` from its start, then
+  // add `appended` at its end. At most `max_lines` lines are appended; the
+  // rest wait for the next call, so that a slow box can be fed in steps.
   struct Changes {
     bool replace_all = false;
     std::size_t dropped_chars = 0;
     std::wstring appended;
   };
-  Changes TakeChanges();
+  Changes TakeChanges(std::size_t max_lines = SIZE_MAX);
+  // True while a box that took every change so far would still change.
+  bool HasChanges() const;
 
  private:
   std::size_t max_lines_;
@@ -43,7 +47,8 @@ class LineCappedText {
   std::wstring text_;
   std::size_t front_ = 0;
   std::deque<std::size_t> line_lengths_;
-  // What the box showed at the last TakeChanges, as offsets into text_.
+  // What the box showed at the last TakeChanges, as offsets into text_;
+  // shown_end_ may stay behind the kept text's end.
   std::size_t shown_begin_ = 0;
   std::size_t shown_end_ = 0;
   bool replace_all_ = false;

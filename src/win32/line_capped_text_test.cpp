@@ -10,15 +10,16 @@
 namespace colvane {
 namespace {
 
-// An edit control's text, brought up to date as the window does it.
-void Apply(std::wstring& box, LineCappedText& text) {
-  LineCappedText::Changes changes = text.TakeChanges();
+// An edit control's text, brought up to date as the window does it, with at
+// most `max_lines` new lines at a time.
+void Apply(std::wstring& box, LineCappedText& text, std::size_t max_lines = SIZE_MAX) {
+  LineCappedText::Changes changes = text.TakeChanges(max_lines);
   if (changes.replace_all) {
-    box.assign(text.Text());
-    return;
+    box.clear();
+  } else {
+    ASSERT_LE(changes.dropped_chars, box.size());
+    box.erase(0, changes.dropped_chars);
   }
-  ASSERT_LE(changes.dropped_chars, box.size());
-  box.erase(0, changes.dropped_chars);
   box += changes.appended;
 }
 
@@ -70,10 +71,24 @@ TEST(LineCappedText, ChangesDropFromTheTopAndAddAtTheEnd) {
   EXPECT_FALSE(changes.replace_all);
   EXPECT_EQ(changes.dropped_chars, 0u);
   EXPECT_TRUE(changes.appended.empty());
-  // Cleared, the box is rewritten whole, even when empty.
+  EXPECT_FALSE(text.HasChanges());
+  // Cleared, the box is emptied and written anew.
   text.Clear();
+  EXPECT_TRUE(text.HasChanges());
   EXPECT_TRUE(text.TakeChanges().replace_all);
   EXPECT_TRUE(text.Text().empty());
+}
+
+TEST(LineCappedText, ABoxFedInStepsTakesTheLinesInOrder) {
+  LineCappedText text;
+  std::wstring box;
+  text.Append(L"1\n2\n3\n4\n5");
+  LineCappedText::Changes changes = text.TakeChanges(2);
+  EXPECT_EQ(changes.appended, L"1\r\n2\r\n");
+  EXPECT_TRUE(text.HasChanges());
+  EXPECT_EQ(text.TakeChanges(2).appended, L"3\r\n4\r\n");
+  EXPECT_EQ(text.TakeChanges(2).appended, L"5\r\n");
+  EXPECT_FALSE(text.HasChanges());
 }
 
 TEST(LineCappedText, ABoxKeptUpToDateByItsChangesHoldsTheText) {
@@ -87,9 +102,14 @@ TEST(LineCappedText, ABoxKeptUpToDateByItsChangesHoldsTheText) {
       const unsigned roll = random() % 20;
       if (roll == 0) {
         text.Clear();
+      } else if (roll < 3) {
+        // A step of a slow box: what it shows is the start of the kept text.
+        Apply(box, text, 1 + random() % 3);
+        ASSERT_EQ(text.Text().substr(0, box.size()), box) << "cap " << cap << ", step " << step;
       } else if (roll < 6) {
         Apply(box, text);
         ASSERT_EQ(box, text.Text()) << "cap " << cap << ", step " << step;
+        ASSERT_FALSE(text.HasChanges());
       } else {
         std::wstring lines;
         const unsigned count = 1 + random() % 4;

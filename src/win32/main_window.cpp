@@ -1,6 +1,8 @@
 // The controls stand at fixed places given in twips, converted at the
 // monitor's DPI and laid out again when the window moves to a monitor of
 // another DPI. Keys are routed by the message loop as a dialog routes them.
+// A run goes on a thread of its own; the window's thread takes its events on
+// a timer and so stays free for the user and the system throughout.
 #include "win32/main_window.h"
 
 #include <commctrl.h>
@@ -15,7 +17,6 @@
 #include "run/folder_run.h"
 #include "win32/readable_colour.h"
 #include "win32/resource_ids.h"
-#include "win32/run_input_filter.h"
 
 namespace colvane {
 namespace {
@@ -23,6 +24,12 @@ namespace {
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr const wchar_t* kFolderDialogTitle = L"Folder where .srd files exist";
+// Posted by the run's thread as its last act.
+constexpr UINT kRunEndedMessage = WM_APP + 1;
+// The run's events are taken at this interval: the counters change at each,
+// and the boxes at most every kLinesInterval, until they have caught up.
+constexpr UINT_PTR kRunTimer = 1;
+constexpr UINT kRunTimerMilliseconds = 50;
 
 // One reference to a COM object, released when it goes.
 template <typename Interface>
@@ -98,6 +105,11 @@ MainWindow::MainWindow(HINSTANCE instance, FileServices& files)
     : instance_(instance), files_(files) {}
 
 MainWindow::~MainWindow() {
+  // The window goes only once a run has ended; this is for a loop left otherwise.
+  if (run_thread_.joinable()) {
+    feed_->RequestStop();
+    run_thread_.join();
+  }
   if (window_) DestroyWindow(window_);
   if (font_) DeleteObject(font_);
 }
@@ -123,8 +135,8 @@ bool MainWindow::Create() {
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
   CreateControls();
   LayOut(dpi_);
-  view_ = std::make_unique<WindowRunView>(
-      RunControls{window_, Control(kFileCountLabel), Control(kSecondsLabel), Control(kWarningLine),
+  display_ = std::make_unique<RunDisplay>(
+      RunControls{Control(kFileCountLabel), Control(kSecondsLabel), Control(kWarningLine),
                   Control(kFileLinesBox), Control(kColumnBlocksBox)});
   DragAcceptFiles(window_, TRUE);
   return true;
@@ -192,7 +204,8 @@ void MainWindow::LayOut(int dpi) {
   font_ = font;
 }
 
-void MainWindow::Load() {
+void MainWindow::Load(const std::optional<std::wstring>& folder) {
+  if (folder) SetWindowTextW(Control(kFolderBox), folder->c_str());
   SetWindowTextW(window_, L"Colvane " COLVANE_VERSION_TEXT);
   // The restored window stands centred on its monitor; opened, it is maximised.
   RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi_), TwipsToPixels(kClientHeightTwips, dpi_)};
@@ -265,36 +278,64 @@ WindowChoices MainWindow::Choices() const {
 }
 
 void MainWindow::StartFolderRun() {
-  // A second Start from inside a run (a message dispatched by the run's pump) is not a new run.
+  // Enter in the folder box or a Start command that comes during a run is not a new run.
   if (running_) return;
   running_ = true;
-  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  // Greyed, Start shows that the window is busy; the focus it may hold stays with it.
-  const HWND start = Control(kStartButton);
-  const bool start_had_focus = GetFocus() == start;
-  EnableWindow(start, FALSE);
-  view_->BeginRun();
-  try {
-    const WindowChoices chosen = Choices();
-    // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
-    DetailsWriter details(true, false);
-    StartRun(RunOptionsFor(FolderText(), chosen),
-             {files_, *view_, chosen.write_details ? &details : nullptr});
-  } catch (const std::exception& failure) {
-    // Nothing of the run may end the program; the user learns that it stopped.
-    view_->ShowError(std::string("The run stopped: ") + failure.what());
+  const WindowChoices chosen = Choices();
+  const RunOptions options = RunOptionsFor(FolderText(), chosen);
+  focus_before_run_ = GetFocus();
+  EnableRunControls(false);
+  display_->BeginRun();
+  feed_ = std::make_unique<RunFeed>();
+  SetTimer(window_, kRunTimer, kRunTimerMilliseconds, nullptr);
+  const HWND window = window_;
+  run_thread_ = std::thread([this, window, options, chosen, &feed = *feed_] {
+    try {
+      // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
+      DetailsWriter details(true, false);
+      StartRun(options, {files_, feed, chosen.write_details ? &details : nullptr});
+    } catch (const std::exception& failure) {
+      // Nothing of the run may end the program; the user learns that it stopped.
+      feed.ShowError(std::string("The run stopped: ") + failure.what());
+    }
+    PostMessageW(window, kRunEndedMessage, 0, 0);
+  });
+}
+
+void MainWindow::FinishRun() {
+  run_thread_.join();
+  display_->Take(feed_->TakeEvents(), feed_->Counters());
+  feed_.reset();
+  // Going, the window need not show the rest.
+  if (!close_after_run_) display_->EndRun();
+  if (!display_->BoxesBehind()) KillTimer(window_, kRunTimer);
+  if (!close_after_run_) {
+    for (const RunEvent& box : display_->TakeMessageBoxes()) {
+      const bool error = box.kind == RunEvent::Kind::Error;
+      MessageBoxW(window_, box.text.c_str(), error ? kApplicationTitle : box.title.c_str(),
+                  MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
+      // Closed while the box was open: the window goes with it.
+      if (close_after_run_) break;
+    }
   }
-  view_->EndRun();
   running_ = false;
-  EnableWindow(start, TRUE);
-  if (start_had_focus) SetFocus(start);
   if (close_after_run_) {
     DestroyWindow(window_);
     return;
   }
-  // A mouse move in place gives the control under the pointer its own cursor back.
-  POINT pointer;
-  if (GetCursorPos(&pointer)) SetCursorPos(pointer.x, pointer.y);
+  EnableRunControls(true);
+  if (IsChild(window_, focus_before_run_)) SetFocus(focus_before_run_);
+}
+
+void MainWindow::EnableRunControls(bool enabled) {
+  // The folder box stays readable and focusable; only its text is fixed.
+  SendMessageW(Control(kFolderBox), EM_SETREADONLY, !enabled, 0);
+  for (ControlId id : {kStartButton, kBrowseButton, kSubfoldersCheck, kLibrariesCheck,
+                       kCopyFailedCheck, kDetailsCheck}) {
+    // A control that is greyed while it has the focus would leave Tab nowhere to start from.
+    if (!enabled && GetFocus() == Control(id)) SetFocus(Control(kFileLinesBox));
+    EnableWindow(Control(id), enabled);
+  }
 }
 
 void MainWindow::Browse() {
@@ -394,13 +435,25 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_CLOSE:
-      // During a run, closing stops it after the file in hand; the window goes when it has.
+      // During a run, closing stops it after the source in hand; the window
+      // goes when the run has stopped, which is at once.
       if (running_) {
         close_after_run_ = true;
-        view_->RequestStop();
+        if (feed_) feed_->RequestStop();
         return 0;
       }
       DestroyWindow(window_);
+      return 0;
+    case WM_TIMER:
+      if (wparam == kRunTimer) {
+        if (feed_) display_->Take(feed_->TakeEvents(), feed_->Counters());
+        display_->UpdateBoxesWhenDue();
+        if (!feed_ && !display_->BoxesBehind()) KillTimer(window_, kRunTimer);
+        return 0;
+      }
+      break;
+    case kRunEndedMessage:
+      FinishRun();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -411,12 +464,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       window_ = nullptr;
       return DefWindowProcW(window, message, wparam, lparam);
     }
-    case WM_SYSCOMMAND:
-      if (running_ && !SystemCommandAllowedDuringRun(wparam)) return 0;
-      break;
     case WM_SETCURSOR:
-      if (running_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      // The window works in the background and still takes the user's input.
+      if (running_ && LOWORD(lparam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
       break;

@@ -1,7 +1,7 @@
 // MainWindow: Colvane's window on Windows. The user names a folder (typed,
 // chosen with "..." or dropped on the window), sets the check boxes and
-// presses Start or Enter; the run holds the window's thread, and the window
-// shows the counters and the results boxes as the run goes.
+// presses Start or Enter; the run goes on a thread of its own, and the window
+// shows its counters and results boxes as it goes.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -11,12 +11,15 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/file_services.h"
+#include "win32/run_display.h"
+#include "win32/run_feed.h"
 #include "win32/window_choices.h"
 #include "win32/window_layout.h"
-#include "win32/window_run_view.h"
 
 namespace colvane {
 
@@ -33,8 +36,9 @@ class MainWindow {
   // Makes the window and its controls, hidden; false when Windows refuses.
   bool Create();
   // The window's Load: the caption takes the version, and the window opens
-  // maximised over a centred restored place, the folder box focused.
-  void Load();
+  // maximised over a centred restored place, the folder box focused and
+  // holding `folder` when one is given.
+  void Load(const std::optional<std::wstring>& folder = std::nullopt);
   // Takes the messages until the window is closed; returns the exit status.
   int RunMessageLoop();
 
@@ -47,6 +51,10 @@ class MainWindow {
   // Tab, Shift+Tab and Enter, as a dialog would take them; true when taken.
   bool RouteKey(const MSG& message);
   void StartFolderRun();
+  // The run's thread has ended: its last events are shown, then its message boxes.
+  void FinishRun();
+  // During a run the controls that set up a run take no input.
+  void EnableRunControls(bool enabled);
   void Browse();
   void TakeDrop(HDROP drop);
   LRESULT ColourStatic(HDC dc, HWND control);
@@ -61,9 +69,14 @@ class MainWindow {
   std::array<HWND, kControls.size()> controls_{};
   HFONT font_ = nullptr;
   int dpi_ = USER_DEFAULT_SCREEN_DPI;
-  std::unique_ptr<WindowRunView> view_;
+  std::unique_ptr<RunDisplay> display_;
+  // The run in progress: its view, and the thread it goes on.
+  std::unique_ptr<RunFeed> feed_;
+  std::thread run_thread_;
+  // From Start until the run's message boxes are closed.
   bool running_ = false;
   bool close_after_run_ = false;
+  HWND focus_before_run_ = nullptr;
   HWND focus_before_deactivation_ = nullptr;
 };
 

@@ -34,7 +34,7 @@ constexpr const wchar_t* kCaption = L"Colvane v2.4";
 // Files in the folder of the long runs when the tests make it: enough that a
 // run under Wine lasts seconds, so that input sent after its start arrives
 // before its end.
-constexpr int kLongRunFiles = 4000;
+constexpr int kLongRunFiles = 20000;
 
 std::filesystem::path ProgramPath(const char* variable, const char* built) {
   const char* chosen = std::getenv(variable);
@@ -171,9 +171,11 @@ DWORD RunAndWait(const std::filesystem::path& program, const std::wstring& argum
 // One colvane.exe, started for a test and ended with it.
 class WindowProgram {
  public:
-  WindowProgram() {
+  // `arguments` follow the program's name on its command line as they are;
+  // the window is waited for unless they make it answer without one.
+  explicit WindowProgram(const std::wstring& arguments = L"", bool window_wanted = true) {
     const std::filesystem::path program = ProgramPath("COLVANE_WINDOW_EXE", COLVANE_WINDOW_PATH);
-    std::wstring command = L"\"" + program.wstring() + L"\"";
+    std::wstring command = L"\"" + program.wstring() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -182,6 +184,7 @@ class WindowProgram {
       return;
     }
     WaitForInputIdle(process_.hProcess, 30000);
+    if (!window_wanted) return;
     WaitFor([this] {
       for (HWND top : TopWindowsOf(process_.dwProcessId)) {
         if (TextOf(top) == kCaption) window_ = top;
@@ -362,6 +365,41 @@ TEST(WindowProgramFile, HoldsTheIconSizesTheVersionAndTheManifest) {
   EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(4, 2));
 }
 
+// A folder given to the program (as a folder dropped on its icon is) goes
+// into the folder box; --help, --version and bad usage answer in a message box.
+TEST(WindowCommandLine, AFolderFillsTheBoxAndOptionsAnswerInAMessageBox) {
+  TestFolder parent;
+  const std::wstring folder = (parent.path() / L"caf\u00e9 \u6e2c\u8a66").wstring();
+  {
+    WindowProgram program(L"\"" + folder + L"\"");
+    ASSERT_NE(program.window(), nullptr);
+    EXPECT_EQ(program.Text(kFolderBox), folder);
+    EXPECT_EQ(program.Focus(), program.Control(kFolderBox));
+    EXPECT_EQ(program.WaitForBox(L"Colvane", 1s).window, nullptr) << "the run waits for Start";
+  }
+  struct Case {
+    std::wstring arguments;
+    std::wstring part;  // of the box's text
+    DWORD status;
+  };
+  const Case cases[] = {
+      {L"--version", L"colvane v2.4", 0},
+      {L"--help", L"Usage: colvane.exe [OPTIONS] [FOLDER]", 0},
+      {L"--start", L"--start", 2},
+  };
+  for (const Case& c : cases) {
+    WindowProgram program(c.arguments, false);
+    const MessageBoxSeen answer = program.WaitForBox(L"Colvane");
+    ASSERT_NE(answer.window, nullptr) << Narrow(c.arguments);
+    EXPECT_NE(answer.text.find(c.part), std::wstring::npos) << Narrow(answer.text);
+    EXPECT_EQ(FindWindowW(L"ColvaneWindow", nullptr), nullptr) << "answered without a window";
+    PostMessageW(answer.window, WM_COMMAND, IDOK, 0);
+    DWORD status = 0xFFFF;
+    ASSERT_TRUE(program.Ended(20s, status)) << Narrow(c.arguments);
+    EXPECT_EQ(status, c.status) << Narrow(c.arguments);
+  }
+}
+
 TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
   WindowProgram program;
   ASSERT_NE(program.window(), nullptr) << "no window titled Colvane v2.4";
@@ -465,6 +503,43 @@ TEST(WindowRun, AFolderNamedInAnyScriptIsRun) {
   EXPECT_FALSE(std::filesystem::exists(folder / "ex_cols.csv")) << "details were not asked for";
 }
 
+// The run's messages are UTF-8 and its blocks are in the ANSI code page: each
+// must reach the boxes as what it is, not the one read as the other ("cafÃ©").
+TEST(WindowRun, NamesWithAccentsShowInTheBoxesAndMessagesAsNamed) {
+  TestFolder parent;
+  const std::filesystem::path folder = parent.path() / L"caf\u00e9";
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter(folder.wstring());
+  const MessageBoxSeen missing = program.WaitForBox(L"Colvane");
+  ASSERT_NE(missing.window, nullptr);
+  EXPECT_EQ(missing.text, L" The folder " + folder.wstring() + L" does not exist");
+  ASSERT_TRUE(program.Answer(missing));
+
+  // An export as PowerBuilder writes it, its header line in the ANSI code page.
+  std::filesystem::create_directory(folder);
+  char accent[4] = {};
+  BOOL lossy = FALSE;
+  const int accent_size =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u00e9", 1, accent, 4, nullptr, &lossy);
+  const bool code_page_holds_it = accent_size > 0 && !lossy;
+  std::string source = ReadFile(std::filesystem::path(COLVANE_EXAMPLES_DIR) / "d_department.srd");
+  const std::string header_name = "d_department.srd";
+  source.replace(source.find(header_name), header_name.size(),
+                 "d_caf" + std::string(accent, code_page_holds_it ? accent_size : 0) + ".srd");
+  std::ofstream(folder / L"d_caf\u00e9.srd", std::ios::binary) << source;
+  program.TypeFolderAndEnter(folder.wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr);
+  ASSERT_TRUE(program.Answer(done));
+  const std::wstring lines = program.Text(kFileLinesBox);
+  EXPECT_EQ(lines.rfind(L"d_caf\u00e9.srd: ", 0), 0u) << Narrow(lines);
+  if (code_page_holds_it) {
+    const std::wstring blocks = program.Text(kColumnBlocksBox);
+    EXPECT_EQ(blocks.rfind(L"d_caf\u00e9\r\n", 0), 0u) << Narrow(blocks);
+  }
+}
+
 TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
   TestFolder empty;
   const std::wstring missing = (empty.path() / L"missing").wstring();
@@ -558,7 +633,9 @@ TEST(WindowRun, TheBrowseButtonsChooserFillsTheFolderBoxUnlessCancelled) {
   }
 }
 
-TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
+// The run goes on its own thread: the window answers throughout, a user may
+// scroll back to read, and what sets up a run is greyed until it ends.
+TEST(WindowRun, DuringALongRunTheWindowAnswersButStartsNoSecondRun) {
   const std::filesystem::path& folder = LongRunFolder();
   const long long files = SourceCount(folder);
   WindowProgram program;
@@ -567,16 +644,37 @@ TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
   const auto started = Clock::now();
   program.TypeFolderAndEnter(typed);
   ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > 0; }));
-  EXPECT_FALSE(IsWindowEnabled(program.Control(kStartButton)));
+  for (int id : {kStartButton, kBrowseButton, kSubfoldersCheck, kLibrariesCheck, kCopyFailedCheck,
+                 kDetailsCheck}) {
+    EXPECT_FALSE(IsWindowEnabled(program.Control(id))) << id;
+  }
 
-  // Text, Enter and Start again, the check boxes toggled, and a Start command
-  // that no input filter stops: the window itself must refuse a second run.
+  // Scrolled back to the top, the left box stays there while lines come in.
+  const HWND lines_box = program.Control(kFileLinesBox);
+  const auto first_visible_line = [&] {
+    DWORD_PTR line = 0;
+    SendMessageTimeoutW(lines_box, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_ABORTIFHUNG, 5000, &line);
+    return static_cast<long long>(line);
+  };
+  ASSERT_TRUE(WaitFor([&] { return first_visible_line() > 0; }))
+      << "the box does not follow the run's latest lines";
+  PostMessageW(lines_box, WM_VSCROLL, SB_TOP, 0);
+  const long long seen_at_top = Number(program.Text(kFileCountLabel));
+  ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > seen_at_top + 20; }))
+      << seen_at_top << " of " << files;
+  EXPECT_EQ(first_visible_line(), 0);
+  // Back at the end, it follows the run again.
+  PostMessageW(lines_box, WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_TRUE(WaitFor([&] { return first_visible_line() > 0; }));
+  const long long at_bottom = first_visible_line();
+  EXPECT_TRUE(WaitFor([&] { return first_visible_line() > at_bottom; }))
+      << "it stays where it was scrolled to";
+
+  // Text and Enter in the folder box, and a Start command that no greyed
+  // button stops: the window itself must refuse a second run.
   const HWND box = program.Control(kFolderBox);
   for (wchar_t c : std::wstring(L"xyz")) PostMessageW(box, WM_CHAR, c, 1);
   WindowProgram::PressKey(box, VK_RETURN);
-  WindowProgram::Click(program.Control(kStartButton));
-  WindowProgram::PressKey(program.Control(kCopyFailedCheck), VK_SPACE);
-  WindowProgram::Click(program.Control(kDetailsCheck));
   PostMessageW(program.window(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED),
                reinterpret_cast<LPARAM>(program.Control(kStartButton)));
   const long long seen = Number(program.Text(kFileCountLabel));
@@ -588,10 +686,22 @@ TEST(WindowRun, KeysAndClicksDuringALongRunAreDroppedNotReplayed) {
   ASSERT_TRUE(program.Answer(done));
 
   EXPECT_EQ(program.Text(kFolderBox), typed);
-  EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
-  EXPECT_FALSE(program.Ticked(kDetailsCheck));
+  for (int id :
+       {kBrowseButton, kSubfoldersCheck, kLibrariesCheck, kCopyFailedCheck, kDetailsCheck}) {
+    EXPECT_TRUE(IsWindowEnabled(program.Control(id))) << id;
+  }
+  EXPECT_EQ(program.Text(kFileCountLabel), std::to_wstring(files));
+  // A box that could not keep up with the run takes the rest after it; its
+  // line count (one more than its lines, for the empty one after the last
+  // line end) is asked for rather than its text, which would cost it time.
+  DWORD_PTR box_lines = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    SendMessageTimeoutW(lines_box, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &box_lines);
+    return box_lines == static_cast<DWORD_PTR>(files + 1);
+  })) << box_lines
+      << " lines of " << files;
   EXPECT_EQ(CountOf(program.Text(kFileLinesBox), L"\r\n"), static_cast<std::size_t>(files));
-  // A replayed Start would run the folder again and announce it once more.
+  // A second run would announce itself once more.
   EXPECT_EQ(program.WaitForBox(L"Complete", run_time + 2s).window, nullptr)
       << "a second run followed the first";
 }
@@ -607,6 +717,8 @@ TEST(WindowRun, ClosingTheWindowDuringARunStopsItAndWritesNoReport) {
   ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > 0; }));
   PostMessageW(program.window(), WM_CLOSE, 0, 0);
   ASSERT_LT(Number(program.Text(kFileCountLabel)), files) << "the run ended first";
+  // Closed, the window goes from the screen before the run has wound up.
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(program.window()); }));
 
   DWORD status = 1;
   ASSERT_TRUE(program.Ended(60s, status)) << "the window did not close";

@@ -313,9 +313,7 @@ TEST(ColvaneCli, LibrariesAreReadAndExportedOnRequest) {
             "library: add --libraries to read them)\n");
   Result run = RunCli("--quiet --libraries " + Quoted(folder.text()));
   EXPECT_EQ(run.status, 4) << "the entry with an unsafe name is not read: " << run.err;
-  EXPECT_TRUE(
-      folder.Read("FilesProcessed.txt")
-          .starts_with((std::filesystem::path("app.pbl") / "d_a.srd").string() + "\td_a\r\n"));
+  EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with("app.pbl/d_a.srd\td_a\r\n"));
 
   TestFolder out;
   Result exported = RunCli("--export-sources " + Quoted(out.text()) + " " +

@@ -102,6 +102,17 @@ std::string NameText(const Path& name) {
 #endif
 }
 
+std::string ReportPathText(const Path& relative) {
+#ifdef _WIN32
+  // Before the code page: in a double-byte one the second byte of a character may be 0x5C.
+  std::wstring text = relative.native();
+  std::replace(text.begin(), text.end(), L'\\', L'/');
+  return AnsiCodePageText(text);
+#else
+  return relative.native();
+#endif
+}
+
 std::string MessageText(const Path& path) {
 #ifdef _WIN32
   std::wstring text = path.native();

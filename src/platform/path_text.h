@@ -14,6 +14,11 @@ namespace colvane {
 // becomes "?").
 std::string NameText(const Path& name);
 
+// The text of a path relative to the run's folder as the reports write it:
+// as NameText, with "/" between its parts on every system, so that the reports
+// of one workspace are the same whoever made them.
+std::string ReportPathText(const Path& relative);
+
 // The text of a path in a message to the user: its bytes on POSIX; on Windows
 // UTF-8, so that every name can be shown as it is, with "\" between its parts.
 std::string MessageText(const Path& path);

@@ -69,7 +69,7 @@ bool SearchSources(const RunOptions& given, RunServices services, const TakeSear
          options.uses ? source.library.exports : source.library.datawindows) {
       if (!ExportFileNameProblem(entry->name).empty()) continue;
       const Path entry_name = name / Path(std::u8string(entry->name.begin(), entry->name.end()));
-      const std::string report_name = NameText(entry_name);
+      const std::string report_name = ReportPathText(entry_name);
       const bool datawindow = IsDataWindowSourceName(entry->name);
       entry_uses.uses.clear();
       ExportEncoding encoding = ExportEncoding::Utf8;

@@ -81,8 +81,7 @@ TEST(DetailsWriter, LibraryEntriesAndFilesKeepTheRunsOrder) {
     ASSERT_EQ(StartRun(options, {run.files, run.view, &run.writer}).outcome, RunOutcome::Completed);
     const std::string csv = run.memory.Read("/f/ex_cols.csv");
     const size_t file = csv.find("\r\na.srd,d_emp,1,");
-    const size_t entry =
-        csv.find("\r\n" + NameText(Path("app.pbl") / "d_lib.srd") + ",d_lib,1,id,lib.id,lib,id,");
+    const size_t entry = csv.find("\r\napp.pbl/d_lib.srd,d_lib,1,id,lib.id,lib,id,");
     EXPECT_NE(file, std::string::npos) << csv;
     EXPECT_NE(entry, std::string::npos) << csv;
     EXPECT_LT(file, entry) << "a.srd is listed before app.pbl";

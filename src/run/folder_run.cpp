@@ -54,7 +54,7 @@ struct SourceStep {
 // One source as the run takes it, read and analysed.
 struct TakenSource {
   const Path& name;                // relative to the run folder; its copy's name in Error_files
-  const std::string& report_name;  // as reports and messages write it
+  const std::string& report_name;  // as the reports write it, "/" between folders
   const FileStatus& read;          // why it could not be read; ok when it was
   const SourceAnalysis& analysis;  // meaningful only when it was read
   const RenderedDetails& details;  // its lines of the details reports, when they are written
@@ -205,7 +205,7 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
     const Path entry_name =
         name / (name_problem.empty() ? Path(std::u8string(entry->name.begin(), entry->name.end()))
                                      : Path("?"));
-    const std::string report_name = NameText(entry_name);
+    const std::string report_name = ReportPathText(entry_name);
     FileStatus entry_read = EntrySourceText(library, *entry, room.text);
     if (!name_problem.empty()) {
       entry_read = FileStatus::Failed("the entry \"" + entry->name +

@@ -274,10 +274,18 @@ TEST(FolderRunInMemory, SubfoldersGiveRelativeNamesAndCopiesKeepTheirPaths) {
 
   run.view = RecordingView();
   ASSERT_EQ(run.Start(true, 1, true), RunOutcome::Completed);
-  const std::string a_x = (Path("a") / "x.srd").string();
-  const std::string b_y = (Path("b") / "y.srd").string();
+  // The reports of one workspace are the same on every system; messages name
+  // paths as the system writes them.
   EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt")
-                  .starts_with(a_x + "\td_emp\r\n" + b_y + "\td_emp\r\n\r\n"));
+                  .starts_with("a/x.srd\td_emp\r\nb/y.srd\td_emp\r\n\r\n"));
+#ifdef _WIN32
+  const std::string a_x = "a\\x.srd", b_y = "b\\y.srd", b_z = "b\\z.srd";
+#else
+  const std::string a_x = "a/x.srd", b_y = "b/y.srd", b_z = "b/z.srd";
+#endif
+  EXPECT_EQ(run.view.file_lines[0], a_x + ": 2 columns listed");
+  EXPECT_EQ(run.view.file_lines[2],
+            b_z + ": failed: unbalanced table block, copied to Error_files");
   EXPECT_EQ(run.files.Read("/f/Error_files/b/z.srd"), kUnbalanced);
   EXPECT_EQ(run.view.warnings,
             std::vector<std::string>{"The DataWindow d_emp is in both " + a_x + " and " + b_y});

@@ -52,8 +52,10 @@ TEST(LibrarySources, EveryDataWindowEntryIsOneSourceAndABrokenLibraryOneUnreadab
                       "the name holds a folder separator",
                 lib + "d_bad.srd: failed: unbalanced table block, copied to Error_files",
                 lib + "d_good.srd: 1 column listed", "plain.srd: 1 column listed"}));
+  // The reports put "/" between a library and its entry on every system, the messages above the
+  // system's own separator.
   EXPECT_TRUE(files.Read("/f/FilesProcessed.txt")
-                  .starts_with(lib + "d_good.srd\td_good\r\nplain.srd\td_plain\r\n\r\n"));
+                  .starts_with("lib.pbl/d_good.srd\td_good\r\nplain.srd\td_plain\r\n\r\n"));
   EXPECT_EQ(files.Read("/f/Error_files/lib.pbl/d_bad.srd"),
             "$PBExportHeader$d_bad.srd\r\n$PBExportComments$Fails~nalways\r\n" +
                 std::string(kUnbalanced));

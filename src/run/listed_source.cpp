@@ -9,7 +9,7 @@ namespace colvane {
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
                          AnalysedSource& result) {
   result.path = options.folder / name;
-  result.report_name = NameText(name);
+  result.report_name = ReportPathText(name);
   result.is_library = options.libraries && IsLibraryPath(name);
   result.other_export =
       options.uses && !result.is_library && !IsDataWindowSourceName(result.report_name);

@@ -20,7 +20,7 @@ namespace colvane {
 // filled: it is reused, never copied or moved.
 struct AnalysedSource {
   Path path;                // where the source was read from
-  std::string report_name;  // its name as the reports and messages write it
+  std::string report_name;  // its name as the reports write it, "/" between folders
   FileStatus read;          // why it could not be read; ok when it was
   SourceText text;          // its text; the buffers keep their room from source to source
   SourceAnalysis analysis;  // meaningful only when `read` is ok

@@ -15,7 +15,7 @@ namespace {
 bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
   if (files.CheckFolder(folder).ok()) return true;
   if (FileStatus made = files.CreateFolder(folder); !made.ok()) {
-    view.ShowWarning("Could not make the folder " + NameText(folder) + ": " + made.error);
+    view.ShowWarning("Could not make the folder " + MessageText(folder) + ": " + made.error);
     return false;
   }
   return true;
@@ -57,7 +57,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     if (FileStatus read =
             ReadLibrarySources(files, library_path, library_bytes, kLargestSource, library);
         !read.ok()) {
-      view.ShowWarning("Could not read " + NameText(library_path) + ": " + read.error);
+      view.ShowWarning("Could not read " + MessageText(library_path) + ": " + read.error);
       ++totals.problems;
       continue;
     }
@@ -69,7 +69,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
       if (!IsPblSourceEntry(entry.name)) continue;
       if (stopped()) break;
       auto warn = [&](const std::string& reason) {
-        view.ShowWarning("Could not export " + entry.name + " of " + NameText(library_path) + ": " +
+        view.ShowWarning("Could not export " + entry.name + " of " + MessageText(library_path) + ": " +
                          reason);
         ++totals.problems;
       };

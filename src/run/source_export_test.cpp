@@ -36,9 +36,12 @@ TEST(ExportLibrarySources, EverySourceEntryBecomesAFileAndUnsafeNamesAreRefused)
     EXPECT_TRUE(text.starts_with("/in/") || text.starts_with("/out/app.pbl.src/")) << text;
   }
   ASSERT_EQ(view.warnings.size(), 2u);
-  EXPECT_TRUE(view.warnings[0].starts_with("Could not export ../../escape.srd of /in/app.pbl: "))
+  EXPECT_TRUE(view.warnings[0].starts_with("Could not export ../../escape.srd of " +
+                                           MessageText("/in/app.pbl") + ": "))
       << view.warnings[0];
-  EXPECT_TRUE(view.warnings[1].starts_with("Could not read /in/broken.pbl: ")) << view.warnings[1];
+  EXPECT_TRUE(
+      view.warnings[1].starts_with("Could not read " + MessageText("/in/broken.pbl") + ": "))
+      << view.warnings[1];
 }
 
 std::string OneDataWindow() {

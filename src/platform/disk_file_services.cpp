@@ -520,7 +520,8 @@ namespace {
 // Writes `bytes` into `destination`, which must not exist yet, flushed to the
 // disk, with the permission bits of the file it is to replace; removes what it
 // made when any step fails.
-FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, const Path& replaced) {
+FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, const Path& replaced,
+                            bool flush = true) {
 #ifdef _WIN32
   OwnedHandle out(CreateNewFile(destination));
   if (!out.ok()) return LastWindowsError();
@@ -532,6 +533,8 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, con
       status = LastWindowsError();
     done += put;
   }
+  // Windows has no call that puts many files on the disk at once: each one is flushed here.
+  (void)flush;
   if (status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();
   CloseHandle(out.Release());
   if (!status.ok()) DeleteFileW(SystemPath(destination).c_str());
@@ -542,7 +545,7 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, con
   if (!out.ok()) return ErrnoStatus(errno);
   int error = WriteAll(out.fd, bytes);
   if (error == 0) error = KeepReplacedPermissions(out.fd, replaced);
-  if (error == 0 && ::fsync(out.fd) != 0) error = errno;
+  if (error == 0 && flush && ::fsync(out.fd) != 0) error = errno;
   return CloseNewFile(out, destination, error);
 #endif
 }
@@ -551,7 +554,8 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, con
 
 // A whole new file at a temporary beside `destination` replaces it in one
 // rename, so that an older file stays whole until the new one is.
-FileStatus DiskFileServices::ReplaceWithTemporary(const Path& temporary, const Path& destination) {
+FileStatus DiskFileServices::ReplaceWithTemporary(const Path& temporary, const Path& destination,
+                                                  bool flush) {
 #ifdef _WIN32
   ClearReadOnly(SystemPath(destination));
 #endif
@@ -560,7 +564,7 @@ FileStatus DiskFileServices::ReplaceWithTemporary(const Path& temporary, const P
     RemoveFile(temporary);
     return renamed;
   }
-  FlushFolder(destination.parent_path());
+  if (flush) FlushFolder(destination.parent_path());
   return renamed;
 }
 
@@ -577,6 +581,34 @@ FileStatus DiskFileServices::WriteWholeFile(const Path& path, std::string_view b
     return written;
   }
   return ReplaceWithTemporary(temporary, path);
+}
+
+FileStatus DiskFileServices::WriteFileUnsynced(const Path& path, std::string_view bytes) {
+  const Path temporary = TemporaryPath(path);
+  if (FileStatus written = WriteIntoNewFile(temporary, bytes, path, false); !written.ok())
+    return written;
+  return ReplaceWithTemporary(temporary, path, false);
+}
+
+FileStatus DiskFileServices::SyncWrittenFiles(const std::vector<Path>& folders) {
+#ifdef _WIN32
+  // Each file was flushed as it was written, and each rename went through to the disk.
+  (void)folders;
+  return {};
+#else
+  // One syncfs puts every file and folder entry of a file system on the disk;
+  // an fsync of each file would wait for the journal once per file.
+  std::vector<dev_t> synced;
+  for (const Path& folder : folders) {
+    OwnedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status;
+    if (!fd.ok() || ::fstat(fd.fd, &status) != 0) return ErrnoStatus(errno);
+    if (std::find(synced.begin(), synced.end(), status.st_dev) != synced.end()) continue;
+    if (::syncfs(fd.fd) != 0) return ErrnoStatus(errno);
+    synced.push_back(status.st_dev);
+  }
+  return {};
+#endif
 }
 
 std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, FileStatus& status) {

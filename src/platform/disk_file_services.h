@@ -15,6 +15,8 @@ class DiskFileServices : public FileServices {
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
+  FileStatus WriteFileUnsynced(const Path& path, std::string_view bytes) override;
+  FileStatus SyncWrittenFiles(const std::vector<Path>& folders) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
   void FlushFolder(const Path& folder) override;
@@ -22,7 +24,8 @@ class DiskFileServices : public FileServices {
   void RemoveFile(const Path& path) override;
 
  private:
-  FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination);
+  FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination,
+                                  bool flush = true);
   // The rename alone, keeping the permission bits the file has.
   FileStatus RenameInPlace(const Path& from, const Path& to);
 };

@@ -162,6 +162,37 @@ TEST(DiskFileServices, CopyNeverWritesThroughALink) {
   EXPECT_EQ(folder.Read("out/a.srd"), "the failed source");
 }
 
+// Both ways of writing a whole file replace what stands there, a link
+// included (never written through), and leave no temporary; the files
+// written unsynced reach the disk with one call for their folders.
+TEST(DiskFileServices, WholeFilesReplaceWhatStandsThereAndUnsyncedOnesAreSyncedTogether) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  elsewhere.Write("victim.txt", "not Colvane's");
+  DiskFileServices disk;
+  for (const bool unsynced : {false, true}) {
+    SCOPED_TRACE(unsynced ? "unsynced" : "synced");
+    const fs::path out = folder.path() / (unsynced ? "unsynced" : "synced");
+    fs::create_directory(out);
+    folder.Write(out / "old.srd", "older");
+    fs::create_symlink(elsewhere.path() / "victim.txt", out / "link.srd");
+    for (const char* name : {"old.srd", "link.srd", "new.srd"}) {
+      const std::string bytes = std::string("bytes of ") + name;
+      const FileStatus written = unsynced ? disk.WriteFileUnsynced(out / name, bytes)
+                                          : disk.WriteWholeFile(out / name, bytes);
+      ASSERT_TRUE(written.ok()) << written.error;
+      EXPECT_EQ(folder.Read(out / name), bytes);
+    }
+    EXPECT_EQ(fs::symlink_status(out / "link.srd").type(), fs::file_type::regular);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+  }
+  EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+  EXPECT_TRUE(disk.SyncWrittenFiles({folder.path() / "unsynced", folder.path()}).ok());
+#ifndef _WIN32
+  EXPECT_FALSE(disk.SyncWrittenFiles({folder.path() / "missing"}).ok());
+#endif
+}
+
 // A write that fails part-way (here the file size limit of the process, as
 // real a failure as a full disk) leaves the older copy whole, no temporary
 // behind, and the system's own reason.

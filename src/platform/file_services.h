@@ -101,6 +101,15 @@ class FileServices {
   // file takes the permission bits of an ordinary file it replaces.
   virtual FileStatus WriteWholeFile(const Path& path, std::string_view bytes) = 0;
 
+  // As WriteWholeFile, for one of many files written together that have no
+  // earlier version to protect: it is not waited for to reach the disk, a
+  // later SyncWrittenFiles puts it there with all the others.
+  virtual FileStatus WriteFileUnsynced(const Path& path, std::string_view bytes) = 0;
+
+  // Puts on the disk every file that WriteFileUnsynced wrote into `folders`,
+  // then the folders' entries; the first failure is returned.
+  virtual FileStatus SyncWrittenFiles(const std::vector<Path>& folders) = 0;
+
   // Creates the file as a new one, with the permissions any new file gets.
   // Fails when anything of that name exists, a link included: it never writes
   // through one.

@@ -39,6 +39,10 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
   // of one name would write into one folder, so the second is refused.
   std::map<Path::string_type, Path> exported;
   std::string library_bytes, export_bytes;
+  // Exports replace no earlier version that a crash could cost: the files are
+  // written at the pace of the page cache and put on the disk together at the
+  // end, then the folders that name them.
+  std::vector<Path> written_folders;
   for (size_t index = 0; index < libraries.size(); ++index) {
     if (stopped()) break;
     const Path& library_path = libraries[index];
@@ -69,8 +73,8 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
       if (!IsPblSourceEntry(entry.name)) continue;
       if (stopped()) break;
       auto warn = [&](const std::string& reason) {
-        view.ShowWarning("Could not export " + entry.name + " of " + MessageText(library_path) + ": " +
-                         reason);
+        view.ShowWarning("Could not export " + entry.name + " of " + MessageText(library_path) +
+                         ": " + reason);
         ++totals.problems;
       };
       if (const std::string problem = ExportFileNameProblem(entry.name); !problem.empty()) {
@@ -87,17 +91,27 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
         totals.problems += static_cast<std::int64_t>(libraries.size() - index);
         return totals;
       }
-      if (!folder_ready && !(folder_ready = EnsureFolder(files, folder, view))) {
-        ++totals.problems;
-        break;
+      if (!folder_ready) {
+        if (!(folder_ready = EnsureFolder(files, folder, view))) {
+          ++totals.problems;
+          break;
+        }
+        written_folders.push_back(folder);
       }
       const Path file = folder / Path(std::u8string(entry.name.begin(), entry.name.end()));
-      if (FileStatus written = files.WriteWholeFile(file, export_bytes); !written.ok()) {
+      if (FileStatus written = files.WriteFileUnsynced(file, export_bytes); !written.ok()) {
         warn(written.error);
         continue;
       }
       ++totals.written;
     }
+  }
+  if (written_folders.empty()) return totals;
+  written_folders.push_back(out_folder);
+  if (FileStatus synced = files.SyncWrittenFiles(written_folders); !synced.ok()) {
+    view.ShowWarning("Could not put the exports in " + MessageText(out_folder) +
+                     " on the disk: " + synced.error);
+    ++totals.problems;
   }
   return totals;
 }

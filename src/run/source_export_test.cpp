@@ -4,6 +4,7 @@
 
 #include "platform/absolute_path.h"
 #include "platform/path_text.h"
+#include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
 #include "testing/recording_view.h"
@@ -125,6 +126,52 @@ TEST(ExportLibrarySources, AStopEndsTheExportBetweenEntries) {
     EXPECT_EQ(totals.stopped, c.written < 6);
     EXPECT_EQ(totals.written, c.written);
     EXPECT_EQ(static_cast<std::int64_t>(out.files.size()), 2 + c.written);
+  }
+}
+
+// Exports have no earlier version to protect: every file is written without
+// waiting for the disk, and one sync after the last write puts them all there,
+// the out folder last. A sync that fails is a problem warned about.
+TEST(ExportLibrarySources, FilesAreWrittenFirstAndSyncedOnceAtTheEnd) {
+  auto library = [](const char* name) {
+    TestLibraryBuilder builder(PblFormat::kAnsi);
+    builder.AddEntry(std::string(name) + ".srd", "", "release 9;\r\n");
+    builder.AddEntry(std::string(name) + ".srw", "", "forward\r\n");
+    return builder.Build().bytes;
+  };
+  for (const bool sync_fails : {false, true}) {
+    SCOPED_TRACE(sync_fails ? "the sync fails" : "the sync succeeds");
+    MemoryFileServices memory;
+    memory.AddFolder("/in");
+    memory.AddFolder("/out");
+    memory.AddFile("/in/a.pbl", library("a"));
+    memory.AddFile("/in/b.pbl", library("b"));
+    FaultyFileServices files(memory);
+    if (sync_fails) files.Add({FileOp::SyncWrittenFiles, "", "disk gone"});
+    RecordingView view;
+
+    const ExportTotals totals =
+        ExportLibrarySources(files, "/out", {"/in/a.pbl", "/in/b.pbl"}, view);
+    EXPECT_EQ(totals.written, 4);
+    EXPECT_EQ(totals.problems, sync_fails ? 1 : 0);
+    std::vector<std::pair<FileOp, Path>> writes;
+    for (const auto& call : files.calls) {
+      if (call.first != FileOp::ReadWholeFile && call.first != FileOp::CheckFolder &&
+          call.first != FileOp::CreateFolder) {
+        writes.push_back(call);
+      }
+    }
+    EXPECT_EQ(writes, (std::vector<std::pair<FileOp, Path>>{
+                          {FileOp::WriteFileUnsynced, "/out/a.pbl.src/a.srd"},
+                          {FileOp::WriteFileUnsynced, "/out/a.pbl.src/a.srw"},
+                          {FileOp::WriteFileUnsynced, "/out/b.pbl.src/b.srd"},
+                          {FileOp::WriteFileUnsynced, "/out/b.pbl.src/b.srw"},
+                          {FileOp::SyncWrittenFiles, "/out"}}));
+    EXPECT_EQ(memory.Read("/out/b.pbl.src/b.srw"), "$PBExportHeader$b.srw\r\nforward\r\n");
+    EXPECT_EQ(view.warnings,
+              sync_fails ? std::vector<std::string>{"Could not put the exports in " +
+                                                    MessageText("/out") + " on the disk: disk gone"}
+                         : std::vector<std::string>{});
   }
 }
 

@@ -130,6 +130,24 @@ FileStatus FaultyFileServices::WriteWholeFile(const Path& path, std::string_view
   return inner_.WriteWholeFile(path, bytes);
 }
 
+FileStatus FaultyFileServices::WriteFileUnsynced(const Path& path, std::string_view bytes) {
+  Record(FileOp::WriteFileUnsynced, path);
+  if (const Fault* fault = Find(FileOp::WriteFileUnsynced, path)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.WriteFileUnsynced(path, bytes);
+}
+
+// One call, recorded with its last folder, which a fault names.
+FileStatus FaultyFileServices::SyncWrittenFiles(const std::vector<Path>& folders) {
+  const Path last = folders.empty() ? Path() : folders.back();
+  Record(FileOp::SyncWrittenFiles, last);
+  if (const Fault* fault = Find(FileOp::SyncWrittenFiles, last)) {
+    return FileStatus::Failed(fault->reason);
+  }
+  return inner_.SyncWrittenFiles(folders);
+}
+
 std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
                                                                FileStatus& status) {
   Record(FileOp::OpenReportFile, path);

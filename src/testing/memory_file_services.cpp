@@ -65,7 +65,8 @@ Listing MemoryFileServices::ListSubfolders(const Path& folder) {
   std::lock_guard lock(mutex_);
   Listing listing;
   for (const Path& path : folders) {
-    if (path.parent_path() == folder && path != folder && !path.filename().string().starts_with('.')) {
+    if (path.parent_path() == folder && path != folder &&
+        !path.filename().string().starts_with('.')) {
       listing.names.push_back(path.filename());
     }
   }
@@ -106,6 +107,18 @@ FileStatus MemoryFileServices::WriteWholeFile(const Path& path, std::string_view
   if (folders.count(path.parent_path()) == 0) return Missing();
   if (folders.count(path) != 0) return FileStatus::Failed("Is a directory");
   files[path] = std::string(bytes);
+  return {};
+}
+
+FileStatus MemoryFileServices::WriteFileUnsynced(const Path& path, std::string_view bytes) {
+  return WriteWholeFile(path, bytes);
+}
+
+FileStatus MemoryFileServices::SyncWrittenFiles(const std::vector<Path>& written) {
+  std::lock_guard lock(mutex_);
+  for (const Path& folder : written) {
+    if (folders.count(folder) == 0) return Missing();
+  }
   return {};
 }
 

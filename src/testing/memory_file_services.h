@@ -31,6 +31,8 @@ class MemoryFileServices : public FileServices {
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
+  FileStatus WriteFileUnsynced(const Path& path, std::string_view bytes) override;
+  FileStatus SyncWrittenFiles(const std::vector<Path>& folders) override;
   std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) override;
   FileStatus RenameFile(const Path& from, const Path& to) override;
   void FlushFolder(const Path& folder) override;

@@ -16,6 +16,9 @@ std::string_view DataWindowName(std::string_view file_name, std::string_view hea
     const TextPos dot = FindFrom(second_dollar, header, ".", Exact);
     if (dot != 0) return SubText(header, second_dollar + 1, dot - second_dollar - 1);
   }
+  // A source from a subfolder or a library is named with the folders before
+  // it, "/" between them: the DataWindow is named after the file alone.
+  file_name.remove_prefix(file_name.rfind('/') + 1);
   return SubText(file_name, 1, std::max<TextPos>(0, TextLength(file_name) - 4));
 }
 

@@ -16,8 +16,9 @@ enum SourceKind : std::int16_t {
 };
 
 // The text between the header line's second "$" and the first "." after it;
-// `file_name` less its last four characters (".srd") when the header holds no
-// such text. A view into `header` or `file_name`.
+// the last part of `file_name` (after its last "/") less its last four
+// characters (".srd") when the header holds no such text, as in the exports of
+// a library folder. A view into `header` or `file_name`.
 std::string_view DataWindowName(std::string_view file_name, std::string_view header);
 
 // KindTable when the first "table" of the body stands ahead of its first

@@ -51,6 +51,8 @@ TEST(ClassifySource, ShortOrEmptyFileNames) {
   EXPECT_EQ(Classify("a.s", "").name, "");
   EXPECT_EQ(Classify("", "").name, "");
   EXPECT_EQ(Classify("x.srd", "").name, "x");
+  EXPECT_EQ(Classify("pfc libs/pfcapsrv.pbl/d_dirattrib.srd", "release 8;").name, "d_dirattrib");
+  EXPECT_EQ(Classify("sub/.srd", "").name, "");
 }
 
 TEST(ClassifySource, Kinds) {
@@ -74,7 +76,7 @@ TEST(ClassifySource, Kinds) {
       {"$PBExportComments$table\r\ndbname=x table(", KindNone},
       {"$PBExportComments$table dbname", KindNone},
       {"table(column=(name=a))\r\n$PBExportComments$dbname", KindNone},
-      {"x $table dbname", KindTable},  // a "$" inside a line is no directive
+      {"x $table dbname", KindTable},             // a "$" inside a line is no directive
       {"htmltable(border=0) dbname", KindTable},  // "table" inside a longer word counts
       {"retrieve=\"select\"", KindNone},
       {"", KindNone},

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 
 #include "analysis/classifier.h"
 #include "analysis/library_export.h"
@@ -232,7 +233,12 @@ void TakeLibrary(const SourceStep& step, const Path& name, const AnalysedSource&
 // the run was not asked to read, if any.
 std::string LibrariesHint(FileServices& files, const RunOptions& options) {
   if (options.libraries) return {};
-  const size_t count = ListSources(files, options.folder, {options.subfolders, true}).paths.size();
+  // A library folder counts once, however many exports it holds.
+  std::set<Path> libraries;
+  for (const Path& path : ListSources(files, options.folder, {options.subfolders, true}).paths) {
+    libraries.insert(IsLibraryPath(path) ? path : path.parent_path());
+  }
+  const size_t count = libraries.size();
   if (count == 0) return {};
   return " (it holds " + std::to_string(count) +
          (count == 1 ? " .pbl library: " : " .pbl libraries: ") +

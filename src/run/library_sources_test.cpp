@@ -96,5 +96,26 @@ TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefusedWhenTheyAreRead)
   EXPECT_EQ(view.errors.back(), kNoSourceFilesMessage) << "no libraries, no hint";
 }
 
+// PowerBuilder 2025 keeps a library as a folder of exports without a header
+// line, each named after its object.
+TEST(LibrarySources, AFolderNamedLikeALibraryIsOneAndItsExportsAreNamedAfterTheirFiles) {
+  MemoryFileServices files;
+  for (const char* folder : {"/f", "/f/app.pbl", "/f/other"}) files.AddFolder(folder);
+  files.AddFile("/f/app.pbl/d_good.srd", "\xEF\xBB\xBF" + std::string(kGood));
+  files.AddFile("/f/app.pbl/d_more.srd", std::string(kGood));
+  files.AddFile("/f/other/d_other.srd", std::string(kGood));
+  RecordingView view;
+  RunOptions options{"/f", false};
+  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(view.errors.back(),
+            "There are no .srd files in the specified folder (it holds 1 .pbl library: add "
+            "--libraries to read them)");
+  options.libraries = true;
+  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Completed);
+  EXPECT_TRUE(files.Read("/f/FilesProcessed.txt")
+                  .starts_with("app.pbl/d_good.srd\td_good\r\napp.pbl/d_more.srd\td_more\r\n\r\n"))
+      << "only the library folder is entered";
+}
+
 }  // namespace
 }  // namespace colvane

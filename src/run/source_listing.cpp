@@ -65,11 +65,15 @@ OpenFolder ReadFolder(FileServices& files, const Path& root, const Path& relativ
       AddListing(files.ListMatchingNames(folder, ".pbl"), folder, relative, open.names, sources);
     }
   }
-  if (options.subfolders) {
+  // A library kept as a folder of exports (NAME.pbl/) is entered as a library
+  // file is read, also where the walk does not go below the run folder.
+  const bool library_folders_only = libraries_here && !options.subfolders;
+  if (options.subfolders || library_folders_only) {
     Listing subfolders = files.ListSubfolders(folder);
     if (!subfolders.status.ok()) sources.problems.push_back({folder, subfolders.status.error});
     for (Path& name : subfolders.names) {
       if (IsSkippedFolder(name, relative.empty())) continue;
+      if (library_folders_only && !IsLibraryPath(name)) continue;
       open.folders.insert(name);
       open.names.push_back(std::move(name));
     }

@@ -11,7 +11,9 @@ namespace colvane {
 
 struct ListingOptions {
   bool subfolders = false;  // walk the folders below the run folder too
-  bool libraries = false;   // list .pbl libraries beside the .srd files
+  // List .pbl libraries beside the .srd files, and the .srd files of folders
+  // named like a library (NAME.pbl/, as PowerBuilder 2025 keeps one).
+  bool libraries = false;
   // Threads that list the folders of a tree side by side; the listing is the
   // same whatever the number.
   int workers = 1;

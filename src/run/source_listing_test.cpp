@@ -15,18 +15,22 @@ std::vector<std::string> Texts(const std::vector<Path>& paths) {
 }
 
 // A workspace as source control keeps it: exports per library, libraries
-// beside them, and folders a walk must stay out of.
+// beside them (as files, and as folders of exports), and folders a walk must
+// stay out of.
 void MakeWorkspace(MemoryFileServices& files) {
   for (const char* folder :
        {"/w", "/w/ws_objects", "/w/ws_objects/b.pbl.src", "/w/ws_objects/a.pbl.src", "/w/.git",
-        "/w/_BackupFiles", "/w/Error_files", "/w/sub", "/w/sub/Error_files"}) {
+        "/w/_BackupFiles", "/w/Error_files", "/w/sub", "/w/sub/Error_files", "/w/app.pbl",
+        "/w/app.pbl/inner", "/w/sub/deep.pbl"}) {
     files.AddFolder(folder);
   }
   for (const char* file :
        {"/w/z.srd", "/w/a.pbl", "/w/ws_objects/b.pbl.src/d_b.srd",
         "/w/ws_objects/a.pbl.src/d_a2.srd", "/w/ws_objects/a.pbl.src/d_a1.SRD",
         "/w/ws_objects/a.pbl.src/w_main.srw", "/w/.git/x.srd", "/w/_BackupFiles/d_a1.srd",
-        "/w/Error_files/old.srd", "/w/sub/Error_files/kept.srd", "/w/sub/lib.pbl", "/w/sub.srd"}) {
+        "/w/Error_files/old.srd", "/w/sub/Error_files/kept.srd", "/w/sub/lib.pbl", "/w/sub.srd",
+        "/w/app.pbl/d_c.srd", "/w/app.pbl/w_c.srw", "/w/app.pbl/inner/d_in.srd",
+        "/w/sub/deep.pbl/d_d.srd"}) {
     files.AddFile(file, "x");
   }
 }
@@ -38,14 +42,16 @@ TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
   };
   const Case cases[] = {
       {{false, false}, {"sub.srd", "z.srd"}},
-      {{false, true}, {"a.pbl", "sub.srd", "z.srd"}},
+      // A library folder's own exports only, as a library file's entries.
+      {{false, true}, {"a.pbl", "app.pbl/d_c.srd", "sub.srd", "z.srd"}},
       {{true, false},
-       {"sub/Error_files/kept.srd", "sub.srd", "ws_objects/a.pbl.src/d_a1.SRD",
+       {"app.pbl/d_c.srd", "app.pbl/inner/d_in.srd", "sub/deep.pbl/d_d.srd",
+        "sub/Error_files/kept.srd", "sub.srd", "ws_objects/a.pbl.src/d_a1.SRD",
         "ws_objects/a.pbl.src/d_a2.srd", "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
       {{true, true},
-       {"a.pbl", "sub/Error_files/kept.srd", "sub/lib.pbl", "sub.srd",
-        "ws_objects/a.pbl.src/d_a1.SRD", "ws_objects/a.pbl.src/d_a2.srd",
-        "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
+       {"a.pbl", "app.pbl/d_c.srd", "app.pbl/inner/d_in.srd", "sub/deep.pbl/d_d.srd",
+        "sub/Error_files/kept.srd", "sub/lib.pbl", "sub.srd", "ws_objects/a.pbl.src/d_a1.SRD",
+        "ws_objects/a.pbl.src/d_a2.srd", "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
   };
   for (const Case& c : cases) {
     MemoryFileServices files;

@@ -53,10 +53,20 @@ CopyResult Made(ErrorFolder& folder, const FileStatus& status, Path::string_type
   return {};
 }
 
+// A source outside the run folder (a project's library elsewhere) is named
+// with ".." or from a root: its copy keeps the rest of its path, each ".."
+// written "_up", so that it stays inside the error folder.
+Path InsideErrorFolder(const Path& name) {
+  Path inside;
+  for (const Path& part : name.relative_path()) inside /= part == ".." ? Path("_up") : part;
+  return inside;
+}
+
 }  // namespace
 
 CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
-                            const Path& name) {
+                            const Path& given_name) {
+  const Path name = InsideErrorFolder(given_name);
   if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
   Path::string_type key = FileNameKey(name);
   if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
@@ -64,7 +74,8 @@ CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path
 }
 
 CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
-                            const Path& name) {
+                            const Path& given_name) {
+  const Path name = InsideErrorFolder(given_name);
   if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
   Path::string_type key = FileNameKey(name);
   if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;

@@ -22,7 +22,8 @@ struct ErrorFolder {
 };
 
 // Copies `source` into the error folder under `name` (a path relative to the
-// run folder: its folders are made inside the error folder), replacing an older
+// run folder: its folders are made inside the error folder; a ".." in it is
+// written "_up" and a root left out, so that nothing is written outside), replacing an older
 // copy only once the new one is whole (a link of that name is replaced, never
 // written through). The folder is made at the first copy of a run (an existing one is used
 // with its contents); after a failed creation `made` stays false, so that the

@@ -53,6 +53,14 @@ TEST(CopyFailedSource, ASourceFromASubfolderKeepsItsPathInsideTheErrorFolder) {
   EXPECT_FALSE(blocked.ok);
   EXPECT_EQ(blocked.reason,
             "the folder " + MessageText("/f/Error_files/a/c") + " could not be made (File exists)");
+
+  // A source outside the run folder (a project's library elsewhere) stays inside too.
+  files.AddFolder("/lib");
+  files.AddFile("/lib/z.srd", "z");
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", Path("..") / "lib" / "z.srd").ok);
+  EXPECT_EQ(files.Read("/f/Error_files/_up/lib/z.srd"), "z");
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", "/lib/z.srd").ok);
+  EXPECT_EQ(files.Read("/f/Error_files/lib/z.srd"), "z");
 }
 
 TEST(CopyFailedSource, OptionOffLeavesNoTrace) {

@@ -14,6 +14,7 @@
 #include "run/failed_copies.h"
 #include "run/library_sources.h"
 #include "run/listed_source.h"
+#include "run/project_sources.h"
 #include "run/report_writer.h"
 #include "run/source_listing.h"
 #include "run/source_pipeline.h"
@@ -50,6 +51,8 @@ struct SourceStep {
   RunResult& result;
   DuplicateNames& duplicates;
   UsesReport* uses;  // when ex_uses.csv is asked for
+  // In a run over projects, each project's own names instead of `duplicates`.
+  ProjectDuplicates* project_duplicates;
 };
 
 // One source as the run takes it, read and analysed.
@@ -164,7 +167,9 @@ void TakeSource(const SourceStep& step, const TakenSource& source) {
                       Plural(count, "use of a DataWindow", "uses of DataWindows"));
     return;
   }
-  if (step.options.subfolders || step.options.libraries) {
+  if (step.project_duplicates != nullptr) {
+    step.project_duplicates->Take(view, source.name, source.analysis);
+  } else if (step.options.subfolders || step.options.libraries) {
     WarnOfDuplicate(step.duplicates, view, MessageText(source.name), source.analysis);
   }
   TakeAnalysis(step, source);
@@ -251,6 +256,8 @@ RunResult StartRun(const RunOptions& options, RunServices services) {
   RunOptions trimmed = options;
   trimmed.folder = ResolveDriveRelative(TrimBlanks(options.folder));
   trimmed.details = options.details || services.details != nullptr;
+  // A project's libraries are read whether they are files or folders.
+  trimmed.libraries = options.libraries || !options.projects.empty();
   if (trimmed.folder.empty()) {
     services.view.ShowError(kNoFolderMessage);
     return {};
@@ -275,8 +282,11 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   // The folders of a tree are listed by as many threads as will read its files.
   const int listing_workers = RunReadAhead(options.jobs, SIZE_MAX).workers;
   const SourceListing listing =
-      ListSources(services.files, folder,
-                  {options.subfolders, options.libraries, listing_workers, options.uses});
+      options.projects.empty()
+          ? ListSources(services.files, folder,
+                        {options.subfolders, options.libraries, listing_workers, options.uses})
+          : ListProjectSources(services.files, folder, options.projects, options.uses,
+                               services.view, result.totals.missing);
   for (const ListingProblem& problem : listing.problems) {
     services.view.ShowWarning("Could not list every file of " + MessageText(problem.folder) + ": " +
                               problem.reason);
@@ -298,8 +308,16 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
   ReportTexts reports;
   DuplicateNames duplicates;
   UsesReport uses;
-  const SourceStep step{options, services, clock,      error_folder,
-                        reports, result,   duplicates, options.uses ? &uses : nullptr};
+  ProjectDuplicates project_duplicates(options.projects);
+  const SourceStep step{options,
+                        services,
+                        clock,
+                        error_folder,
+                        reports,
+                        result,
+                        duplicates,
+                        options.uses ? &uses : nullptr,
+                        options.projects.empty() ? nullptr : &project_duplicates};
   EntryRoom entry_room;
   // The details go to their own reports as the run goes; whatever ends the
   // run before they are in place takes their temporaries away.

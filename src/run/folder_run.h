@@ -37,6 +37,7 @@ struct RunTotals {
   std::int64_t unreadable = 0;  // could not be read
   std::int64_t not_copied = 0;  // failed, and could not be copied into Error_files when asked
   std::int64_t unlisted = 0;    // folders whose files could not all be listed
+  std::int64_t missing = 0;     // libraries that a project names and that do not exist
   std::int64_t exports = 0;     // other exports than DataWindows, read for their uses
   // With uses asked for: the run's DataWindows that nothing uses (ex_unused.txt).
   std::optional<std::int64_t> unused = std::nullopt;

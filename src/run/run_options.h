@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_services.h"
 
@@ -12,6 +14,14 @@ namespace colvane {
 // No export comes near this; a larger file is not read, so that it cannot take
 // the run's memory (a sparse file can claim any size).
 inline constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 30;
+
+// A PowerBuilder project as a run reads it: its name and its libraries in
+// search order (library files or folders of exports), relative to the run's
+// folder or absolute.
+struct ProjectLibraries {
+  std::string name;
+  std::vector<Path> libraries;
+};
 
 struct RunOptions {
   // The folder as the user gave it; blanks around it are removed by the run.
@@ -34,6 +44,9 @@ struct RunOptions {
   // Also read every other export (.srw .sru .srm .srf .srs .sra) and every
   // source entry of the libraries, and write ex_uses.csv and ex_unused.txt.
   bool uses = false;
+  // When given, the run reads these projects' libraries, each once in the
+  // order they are first named, instead of listing `folder`, which gets the reports.
+  std::vector<ProjectLibraries> projects = {};
   // Sources larger than this many bytes are not read: a warning names them.
   std::uint64_t largest_source = kLargestSource;
 };

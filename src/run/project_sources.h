@@ -1,0 +1,47 @@
+// The sources of a run over PowerBuilder projects: each library once, and the
+// DataWindow names that two libraries of one project share.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/source_analysis.h"
+#include "run/run_options.h"
+#include "run/run_view.h"
+#include "run/source_listing.h"
+
+namespace colvane {
+
+// The projects' libraries in the order they are first named: a library file
+// is one source, a library folder gives its .srd files (with `other_exports`
+// every export, as ListSources does). A library that does
+// not exist is warned about (naming the first project that names it) and
+// counted in `missing`; one that cannot be listed is a listing problem.
+SourceListing ListProjectSources(FileServices& files, const Path& folder,
+                                 const std::vector<ProjectLibraries>& projects, bool other_exports,
+                                 RunView& view, std::int64_t& missing);
+
+// Where each project has seen each DataWindow name so far.
+class ProjectDuplicates {
+ public:
+  explicit ProjectDuplicates(const std::vector<ProjectLibraries>& projects);
+
+  // Warns when a project whose libraries hold `name` (a source of the run,
+  // in its library) has the DataWindow in another of its libraries too,
+  // saying which one the project uses: the first in its search order.
+  void Take(RunView& view, const Path& name, const SourceAnalysis& analysis);
+
+ private:
+  struct Seen {
+    size_t rank;  // of its library in the project's search order
+    Path place;
+  };
+  const std::vector<ProjectLibraries>& projects_;
+  // For each library, the projects that name it and its rank in each.
+  std::map<Path, std::vector<std::pair<size_t, size_t>>> named_by_;
+  std::vector<std::map<std::string, Seen, std::less<>>> seen_;  // per project
+};
+
+}  // namespace colvane

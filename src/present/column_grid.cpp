@@ -334,7 +334,7 @@ std::string ColumnGrid::CopyText(std::span<const std::size_t> shown_rows) const 
 }
 
 std::string ColumnGrid::CsvText() const {
-  std::string text;
+  std::string text(kUtf8ByteOrderMark);
   AppendDetailsCsvHeader(text);
   for (std::size_t shown_row = 0; shown_row < shown_.size(); ++shown_row) {
     for (std::size_t column = 0; column < kFieldCount; ++column) {

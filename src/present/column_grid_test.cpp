@@ -84,7 +84,7 @@ TEST(ColumnGrid, RowsAreExColsCsvsRows) {
   EXPECT_EQ(grid.Field(0, 13), "-1");
   EXPECT_EQ(grid.Field(6, 0), "");  // past the last row
   // Saved, the rows are ex_cols.csv's bytes.
-  std::string expected;
+  std::string expected(kUtf8ByteOrderMark);
   AppendDetailsCsvHeader(expected);
   expected += rows;
   EXPECT_EQ(grid.CsvText(), expected);

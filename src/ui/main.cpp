@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/disk_file_services.h"
+#include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/window_arguments.h"
 
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // Without a display Qt would abort; the user learns why, and where to turn.
+  if (!colvane::DisplayAvailable(std::getenv)) {
+    std::fputs("colvane: no display: set DISPLAY, or use colvane-cli\n", stderr);
+    return 1;
+  }
+  colvane::EndQuietlyWithoutDisplay();
   // Qt takes its own settings from the environment (QT_QPA_PLATFORM,
   // QT_SCALE_FACTOR, ...); the command line has been read, and a folder named
   // like one of Qt's options stays a folder.

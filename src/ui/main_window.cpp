@@ -1,9 +1,12 @@
-// The controls stand at fixed places given in twips, without layouts; a text too
-// wide for the user's font makes its control, and the neighbours it would cover, give way.
+// The controls stand at the window model's places, without Qt's layouts: at the
+// window's smallest where FitPlaces puts them (a text too wide for the user's
+// font makes its control, and the neighbours it would cover, give way), and
+// in a larger window where the model's FollowedPlace takes them.
 #include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,6 +19,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 #include <exception>
@@ -23,12 +30,13 @@
 #include <string>
 
 #include "platform/path_text.h"
-#include "run/details_writer.h"
+#include "present/readable_colour.h"
+#include "present/source_to_open.h"
+#include "present/window_details.h"
 #include "run/folder_run.h"
+#include "ui/columns_page.h"
 #include "ui/fitted_layout.h"
-#include "ui/readable_colour.h"
 #include "ui/run_input_guard.h"
-#include "ui/twips.h"
 #include "ui/wrapping_check_box.h"
 
 namespace colvane {
@@ -37,8 +45,15 @@ namespace {
 
 enum class Wrap { OneLine, Lines };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, Wrap wrap = Wrap::OneLine) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
+// A control's caption as the window model gives it.
+QString CaptionOf(WindowControlId id) {
+  const std::string_view text = WindowControlOf(id).text;
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, WindowControlId id,
+                  Wrap wrap = Wrap::OneLine) {
+  auto* label = new QLabel(CaptionOf(id), parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -48,12 +63,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, Wrap wrap
   return label;
 }
 
-// The counters' hues: the file count yellow, the seconds and the note blue;
-// a darker shade on a light background, a lighter one on a dark background.
-const QColor kYellowOnLight(128, 96, 0);
-const QColor kYellowOnDark(255, 255, 128);
-const QColor kBlueOnLight(0, 0, 255);
-const QColor kBlueOnDark(128, 170, 255);
+// A hue of the window model, readable on `background`.
+QColor ReadableOn(const QColor& background, RgbColour on_light, RgbColour on_dark) {
+  const QColor rgb = background.toRgb();
+  const RgbColour colour =
+      ReadableTextColour({rgb.red(), rgb.green(), rgb.blue()}, on_light, on_dark);
+  return QColor(colour.red, colour.green, colour.blue);
+}
 
 void SetTextColour(QWidget* widget, QColor colour) {
   QPalette palette = widget->palette();
@@ -61,8 +77,8 @@ void SetTextColour(QWidget* widget, QColor colour) {
   widget->setPalette(palette);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* MakeButton(QWidget* parent, const char* name, WindowControlId id) {
+  auto* button = new QPushButton(CaptionOf(id), parent);
   button->setObjectName(QString::fromLatin1(name));
   // Enter presses the button that has the focus, as Space does; a plain window
   // has no default button that Enter would press from elsewhere.
@@ -95,8 +111,8 @@ QLineEdit* MakeLineEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, bool ticked) {
-  auto* box = new WrappingCheckBox(QString::fromLatin1(text), parent);
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, WindowControlId id, bool ticked) {
+  auto* box = new WrappingCheckBox(CaptionOf(id), parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setChecked(ticked);
   return box;
@@ -106,7 +122,16 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, boo
 const QString kWidestFileCount = QStringLiteral("999999");
 const QString kWidestSeconds = QStringLiteral("999999");
 
+QRect QtRect(const Rect& rect) { return QRect(rect.left, rect.top, rect.width, rect.height); }
+
+Rect ModelRect(const QRect& rect) { return {rect.left(), rect.top(), rect.width(), rect.height()}; }
+
+// Qt's logical pixels are pixels at 96 DPI; its scaling carries them to the screen's.
+constexpr int kLogicalDpi = 96;
+
 }  // namespace
+
+void OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 QIcon ColvaneIcon() {
   QIcon icon;
@@ -137,52 +162,69 @@ MainWindow::MainWindow(FileServices& files) : files_(files) {
   setWindowIcon(ColvaneIcon());
   setAcceptDrops(true);
 
-  folder_label_ =
-      Place(MakeLabel(this, "folder_label", "Folder where  .srd files exist", Wrap::Lines), 240,
-            360, 1335, 375);
-  folder_edit_ = Place(MakeLineEdit(this, "folder_edit"), 1680, 360, 5775, 285);
-  start_button_ = Place(MakeButton(this, "start_button", "Start"), 8280, 360, 1935, 375);
-  note_label_ = Place(MakeLabel(this, "note_label", ""), 2760, 720, 3255, 255);
-  files_heading_ =
-      Place(MakeLabel(this, "files_heading", "From File,  retrieve = "), 360, 1080, 2175, 255);
-  extraction_heading_ =
-      Place(MakeLabel(this, "extraction_heading", "Extraction:"), 5760, 1080, 1695, 255);
-  files_box_ = Place(MakeTextBox(this, "files_box"), 240, 1328, 5280, 4575);
-  extraction_box_ = Place(MakeTextBox(this, "extraction_box"), 5640, 1328, 5280, 4575);
-  copy_failed_check_ = Place(
-      MakeCheckBox(this, "copy_failed_check", "Copy failed files to a different folder", true), 240,
-      6120, 3375, 375);
-  file_count_label_ =
-      Place(MakeLabel(this, "file_count_label", "0"), 4680, 6360, 615, 255, kWidestFileCount);
-  complete_label_ = Place(MakeLabel(this, "complete_label", "Complete"), 5520, 6360, 855, 255);
-  close_button_ = Place(MakeButton(this, "close_button", "Close"), 8520, 6360, 1815, 375);
+  folder_label_ = Place(MakeLabel(this, "folder_label", kFolderLabel, Wrap::Lines), kFolderLabel);
+  folder_edit_ = Place(MakeLineEdit(this, "folder_edit"), kFolderBox);
+  start_button_ = Place(MakeButton(this, "start_button", kStartButton), kStartButton);
+  note_label_ = Place(MakeLabel(this, "note_label", kNoteLabel), kNoteLabel);
+  files_heading_ = Place(MakeLabel(this, "files_heading", kFromFileHeading), kFromFileHeading);
+  files_box_ = Place(MakeTextBox(this, "files_box"), kFileLinesBox);
+  // The right box is the first of two pages; its tab carries its caption.
+  result_tabs_ = Place(new QTabWidget(this), kResultTabs);
+  result_tabs_->setObjectName(QStringLiteral("result_tabs"));
+  // Both tabs always show whole; scroll buttons would only take Tab stops.
+  result_tabs_->tabBar()->setUsesScrollButtons(false);
+  extraction_box_ = MakeTextBox(result_tabs_, "extraction_box");
+  result_tabs_->addTab(
+      extraction_box_,
+      QString::fromUtf8(kExtractionTab.data(), static_cast<qsizetype>(kExtractionTab.size())));
+  columns_page_ = new ColumnsPage(result_tabs_);
+  result_tabs_->addTab(
+      columns_page_,
+      QString::fromUtf8(kColumnsTab.data(), static_cast<qsizetype>(kColumnsTab.size())));
+  copy_failed_check_ =
+      Place(MakeCheckBox(this, "copy_failed_check", kCopyFailedCheck, true), kCopyFailedCheck);
+  file_count_label_ = Place(MakeLabel(this, "file_count_label", kFileCountLabel), kFileCountLabel,
+                            kWidestFileCount);
+  complete_label_ = Place(MakeLabel(this, "complete_label", kCompleteLabel), kCompleteLabel);
+  close_button_ = Place(MakeButton(this, "close_button", kCloseButton), kCloseButton);
   seconds_label_ =
-      Place(MakeLabel(this, "seconds_label", "0"), 4680, 6840, 735, 255, kWidestSeconds);
-  seconds_caption_ =
-      Place(MakeLabel(this, "seconds_caption", "Seconds Elapsed"), 5520, 6840, 1335, 255);
+      Place(MakeLabel(this, "seconds_label", kSecondsLabel), kSecondsLabel, kWidestSeconds);
+  seconds_caption_ = Place(MakeLabel(this, "seconds_caption", kSecondsCaption), kSecondsCaption);
 
   // Between the folder box and Start, in the gap that the folder box leaves.
-  browse_button_ = Place(MakeButton(this, "browse_button", "..."), 7515, 360, 675, 285);
+  browse_button_ = Place(MakeButton(this, "browse_button", kBrowseButton), kBrowseButton);
   browse_button_->setToolTip(QStringLiteral("Choose the folder"));
   // Right of "Seconds Elapsed", where the window is empty.
-  warning_line_ = Place(MakeLabel(this, "warning_line", ""), 6960, 6840, 3810, 255);
+  warning_line_ = Place(MakeLabel(this, "warning_line", kWarningLine), kWarningLine);
   // The run's further options, all off until the user ticks them.
-  details_check_ =
-      Place(MakeCheckBox(this, "details_check", "Also write column details (ex_cols.csv)", false),
-            240, 6600, 3375, 375);
-  subfolders_check_ = Place(MakeCheckBox(this, "subfolders_check", "Include subfolders", false),
-                            6120, 720, 2055, 285);
-  libraries_check_ = Place(MakeCheckBox(this, "libraries_check", "Read .pbl libraries", false),
-                           8280, 720, 2055, 285);
+  details_check_ = Place(MakeCheckBox(this, "details_check", kDetailsCheck, false), kDetailsCheck);
+  subfolders_check_ =
+      Place(MakeCheckBox(this, "subfolders_check", kSubfoldersCheck, false), kSubfoldersCheck);
+  libraries_check_ =
+      Place(MakeCheckBox(this, "libraries_check", kLibrariesCheck, false), kLibrariesCheck);
+  columns_page_->SetSourceOpener([this](std::string_view file) { OpenSource(file); });
 
-  QWidget* const tab_order[] = {
-      folder_edit_,  subfolders_check_,  libraries_check_, extraction_box_, files_box_,
-      start_button_, copy_failed_check_, details_check_,   close_button_,   browse_button_};
+  // The design's order, then the pages and the grid's controls.
+  QWidget* const tab_order[] = {folder_edit_,
+                                subfolders_check_,
+                                libraries_check_,
+                                extraction_box_,
+                                files_box_,
+                                start_button_,
+                                copy_failed_check_,
+                                details_check_,
+                                close_button_,
+                                browse_button_,
+                                result_tabs_->tabBar(),
+                                columns_page_->filter_box(),
+                                columns_page_->grid(),
+                                columns_page_->save_button()};
   for (size_t i = 1; i < std::size(tab_order); ++i) {
     QWidget::setTabOrder(tab_order[i - 1], tab_order[i]);
   }
   FitToFont();
   resize(client_size_);
+  LayOut();
   folder_edit_->setFocus();
   ColourTheCounters();
 
@@ -222,16 +264,21 @@ void MainWindow::StartFolderRun() {
     RunInputGuard guard(*this);
     try {
       const WindowOptions chosen = Options();
-      RunOptions options;
-      options.folder = PathFromText(folder_edit_->text().toLocal8Bit().toStdString());
-      options.copy_failed = chosen.copy_failed;
-      options.subfolders = chosen.subfolders;
-      options.libraries = chosen.libraries;
-      options.libraries_choice = "tick \"Read .pbl libraries\"";
-      options.jobs = run_jobs_;
+      const RunOptions options = RunOptionsFor(
+          PathFromText(folder_edit_->text().toLocal8Bit().toStdString()), chosen, run_jobs_);
       // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
-      DetailsWriter details(true, false);
-      StartRun(options, {files_, *view_, chosen.details ? &details : nullptr});
+      WindowDetails details(chosen.details);
+      // The grid keeps the previous run's rows until this run reaches its first file.
+      view_->SetGridFeed(
+          [this, folder = TrimBlanks(options.folder)] {
+            rows_folder_ = folder;
+            columns_page_->Clear();
+            columns_page_->SetSaveFolder(QString::fromLocal8Bit(MessageText(folder)));
+          },
+          [this, &details] { columns_page_->AddCsvRows(details.TakeRows()); });
+      StartRun(options, {files_, *view_, &details});
+      view_->TakeGridRows();
+      view_->SetGridFeed(nullptr, nullptr);
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       view_->ShowError(std::string("The run stopped: ") + failure.what());
@@ -251,10 +298,10 @@ WindowOptions MainWindow::Options() const {
           subfolders_check_->isChecked(), libraries_check_->isChecked()};
 }
 
-void MainWindow::PlaceControl(QWidget* control, int left, int top, int width, int height,
-                              const QString& widest_text) {
-  const QRect place = TwipsRect(left, top, width, height);
-  design_.push_back({control, place, widest_text});
+void MainWindow::PlaceControl(QWidget* control, WindowControlId id, const QString& widest_text) {
+  const WindowControl& layout = WindowControlOf(id);
+  const QRect place = QtRect(PixelsOf(layout.place, kLogicalDpi));
+  design_.push_back({control, &layout, place, place, widest_text});
   control->setGeometry(place);
 }
 
@@ -262,26 +309,72 @@ void MainWindow::FitToFont() {
   std::vector<LayoutItem> items;
   items.reserve(design_.size());
   for (const DesignPlace& design : design_) {
-    items.push_back(
-        {design.place, TextRoomOf(*design.control, design.place.size(), design.widest_text)});
+    TextRoom room = TextRoomOf(*design.control, design.place.size(), design.widest_text);
+    // The tabs hold the "Columns" page, whose row of controls must show whole.
+    if (design.control == result_tabs_) {
+      room.wider.setWidth(
+          std::max(room.wider.width(), columns_page_->SmallestWidth() + result_tabs_->width() -
+                                           result_tabs_->contentsRect().width() + 4));
+    }
+    items.push_back({design.place, room});
   }
   const std::vector<QRect> places = FitPlaces(items);
   QRect extent;
   for (size_t i = 0; i < places.size(); ++i) {
-    design_[i].control->setGeometry(places[i]);
+    design_[i].fitted = places[i];
     extent |= places[i];
   }
-  client_size_ = QSize(std::max(TwipsToPixels(kClientWidthTwips),
-                                extent.right() + 1 + TwipsToPixels(kRightMarginTwips)),
-                       std::max(TwipsToPixels(kClientHeightTwips),
-                                extent.bottom() + 1 + TwipsToPixels(kBottomMarginTwips)));
+  const Size minimum = MinimumClient(ModelRect(extent),
+                                     {PixelsFromTwips(kDesignClientWidthTwips, kLogicalDpi),
+                                      PixelsFromTwips(kDesignClientHeightTwips, kLogicalDpi)},
+                                     {PixelsFromTwips(kRightMarginTwips, kLogicalDpi),
+                                      PixelsFromTwips(kBottomMarginTwips, kLogicalDpi)});
+  client_size_ = QSize(minimum.width, minimum.height);
+  setMinimumSize(client_size_);
+  LayOut();
+}
+
+void MainWindow::LayOut() {
+  const Size extra{width() - client_size_.width(), height() - client_size_.height()};
+  for (const DesignPlace& design : design_) {
+    design.control->setGeometry(
+        QtRect(FollowedPlace(*design.layout, ModelRect(design.fitted), extra)));
+  }
+  // The note line: a character's space right of "Seconds Elapsed", to the right margin.
+  const int right_edge =
+      std::max(width(), client_size_.width()) - PixelsFromTwips(kRightMarginTwips, kLogicalDpi);
+  warning_line_->setGeometry(QtRect(
+      NoteLinePlace(ModelRect(warning_line_->geometry()), ModelRect(seconds_caption_->geometry()),
+                    warning_line_->fontMetrics().averageCharWidth(), right_edge)));
+  if (view_) view_->FitWarningLine();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!design_.empty()) LayOut();
+}
+
+void MainWindow::OpenSource(std::string_view file) {
+  if (rows_folder_.empty()) return;
+  if (!exports_) exports_ = std::make_unique<QTemporaryDir>();
+  Path open;
+  const FileStatus found =
+      exports_->isValid()
+          ? SourceToOpen(files_, rows_folder_, file,
+                         PathFromText(exports_->path().toLocal8Bit().toStdString()), open)
+          : FileStatus::Failed("no temporary folder");
+  if (!found.ok()) {
+    view_->ShowError("Could not open " + std::string(file) + ": " + found.error);
+    return;
+  }
+  open_file_(QString::fromLocal8Bit(MessageText(open)));
 }
 
 void MainWindow::ColourTheCounters() {
   // The labels stand on the window's own background.
   const QColor background = palette().color(QPalette::Window);
-  SetTextColour(file_count_label_, ReadableTextColour(background, kYellowOnLight, kYellowOnDark));
-  const QColor blue = ReadableTextColour(background, kBlueOnLight, kBlueOnDark);
+  SetTextColour(file_count_label_, ReadableOn(background, kYellowOnLight, kYellowOnDark));
+  const QColor blue = ReadableOn(background, kBlueOnLight, kBlueOnDark);
   SetTextColour(seconds_label_, blue);
   SetTextColour(note_label_, blue);
 }

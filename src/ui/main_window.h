@@ -1,5 +1,5 @@
 // MainWindow: Colvane's only window. The user names a folder and presses Start;
-// the run holds the window's thread, and the window shows what it finds as it goes.
+// the window shows what the run finds as it goes, and every column in a grid.
 #pragma once
 
 #include <QIcon>
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "present/window_layout.h"
+#include "present/window_options.h"
 #include "run/folder_run.h"
-#include "run/run_services.h"
 #include "run/run_services.h"
 #include "ui/window_run_view.h"
 
@@ -22,6 +23,8 @@ class QLineEdit;
 class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
+class QTemporaryDir;
 
 namespace colvane {
 
@@ -33,18 +36,15 @@ QIcon ColvaneIcon();
 using FolderChooser = std::function<QString(QWidget& parent, const QString& start)>;
 QString ChooseFolderWithDialog(QWidget& parent, const QString& start);
 
-
 // The folder that a drag from a file manager carries, in the platform's
 // notation; empty when the drag holds anything else.
 QString DroppedFolder(const QMimeData& data);
 
-// What the check boxes ask of a run.
-struct WindowOptions {
-  bool copy_failed = true;  // failed files are copied into Error_files
-  bool details = false;     // ex_cols.csv is written beside ex_cols.txt
-  bool subfolders = false;  // the folder's subfolders are read too
-  bool libraries = false;   // .pbl libraries are read besides .srd exports
-};
+class ColumnsPage;
+
+// Opens a file in the system's default program for its kind.
+using FileOpener = std::function<void(const QString& path)>;
+void OpenWithDesktop(const QString& path);
 
 class MainWindow : public QWidget {
  public:
@@ -62,8 +62,8 @@ class MainWindow : public QWidget {
   void StartFolderRun();
 
   WindowOptions Options() const;
-  // The restored window's client area: the design's, or more where the user's
-  // font needs it.
+  // The restored window's client area, and the smallest the window can be made:
+  // the design's, or more where the user's font needs it.
   QSize ClientSize() const { return client_size_; }
 
   WindowRunView& View() { return *view_; }
@@ -78,7 +78,9 @@ class MainWindow : public QWidget {
   QPushButton* start_button() const { return start_button_; }
   QLabel* note_label() const { return note_label_; }
   QLabel* files_heading() const { return files_heading_; }
-  QLabel* extraction_heading() const { return extraction_heading_; }
+  QTabWidget* result_tabs() const { return result_tabs_; }
+  ColumnsPage* columns_page() const { return columns_page_; }
+  void SetFileOpener(FileOpener opener) { open_file_ = std::move(opener); }
   QPlainTextEdit* files_box() const { return files_box_; }
   QPlainTextEdit* extraction_box() const { return extraction_box_; }
   QCheckBox* copy_failed_check() const { return copy_failed_check_; }
@@ -95,6 +97,7 @@ class MainWindow : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -106,18 +109,20 @@ class MainWindow : public QWidget {
   void Browse();
   // The counters' colours, readable on the window's background.
   void ColourTheCounters();
-  // Puts `control` at its design place, in twips; `widest_text` as for TextRoomOf.
+  // Puts `control` at the design place of `id`; `widest_text` as for TextRoomOf.
   template <typename Control>
-  Control* Place(Control* control, int left, int top, int width, int height,
-                 const QString& widest_text = QString()) {
-    PlaceControl(control, left, top, width, height, widest_text);
+  Control* Place(Control* control, WindowControlId id, const QString& widest_text = QString()) {
+    PlaceControl(control, id, widest_text);
     return control;
   }
-  void PlaceControl(QWidget* control, int left, int top, int width, int height,
-                    const QString& widest_text);
+  void PlaceControl(QWidget* control, WindowControlId id, const QString& widest_text);
   // Every control at its design place, grown where its text needs it, and the
-  // client area that holds them.
+  // client area that holds them: the window's smallest.
   void FitToFont();
+  // The controls where a window of this size puts them, from their places at the smallest.
+  void LayOut();
+  // Opens the source of a grid row.
+  void OpenSource(std::string_view file);
   // True when the event is a drag or drop of a folder; the drop fills the folder box.
   bool TakeFolderDrag(QEvent* event);
 
@@ -126,7 +131,7 @@ class MainWindow : public QWidget {
   QPushButton* start_button_;
   QLabel* note_label_;  // blue, above the boxes
   QLabel* files_heading_;
-  QLabel* extraction_heading_;
+  QTabWidget* result_tabs_;         // "Extraction" (the right box) and "Columns"
   QPlainTextEdit* files_box_;       // left
   QPlainTextEdit* extraction_box_;  // right
   QCheckBox* copy_failed_check_;
@@ -141,10 +146,13 @@ class MainWindow : public QWidget {
   QCheckBox* details_check_;
   QCheckBox* subfolders_check_;
   QCheckBox* libraries_check_;
+  ColumnsPage* columns_page_;
 
   struct DesignPlace {
     QWidget* control;
-    QRect place;  // in pixels
+    const WindowControl* layout;
+    QRect place;   // the design's, in pixels
+    QRect fitted;  // at the window's smallest
     QString widest_text;
   };
   std::vector<DesignPlace> design_;
@@ -153,17 +161,13 @@ class MainWindow : public QWidget {
   FileServices& files_;
   std::unique_ptr<WindowRunView> view_;
   FolderChooser choose_folder_ = ChooseFolderWithDialog;
+  FileOpener open_file_ = OpenWithDesktop;
+  // The folder of the grid's rows, and where a library's DataWindows are exported to be opened.
+  Path rows_folder_;
+  std::unique_ptr<QTemporaryDir> exports_;
   int run_jobs_ = 0;
   bool running_ = false;
   bool close_after_run_ = false;  // the window was closed during the run
 };
-
-// The restored window's client area, in twips, at the least: the right box ends
-// at 10,920, and the margin right of it is the 240 left of the controls.
-inline constexpr int kClientWidthTwips = 11160;
-inline constexpr int kClientHeightTwips = 7230;
-// Kept free right of and below the controls where the font makes them reach further.
-inline constexpr int kRightMarginTwips = 240;
-inline constexpr int kBottomMarginTwips = 120;
 
 }  // namespace colvane

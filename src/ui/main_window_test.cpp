@@ -4,9 +4,11 @@
 #include "ui/main_window.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,20 +19,27 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/disk_file_services.h"
+#include "present/readable_colour.h"
 #include "run/folder_run.h"
 #include "testing/documented_options.h"
-#include "ui/readable_colour.h"
+#include "testing/shared_data.h"
+#include "ui/columns_page.h"
 #include "ui/test_boxes.h"
 #include "ui/test_window_manager.h"
 
@@ -123,6 +132,11 @@ QString ShownText(QWidget* widget) {
   if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text();
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
   if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return box->toPlainText();
+  if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    return captions.join(QLatin1Char('|'));
+  }
   return QStringLiteral("<no text>");
 }
 
@@ -137,8 +151,10 @@ bool IsReadableIn(const QColor& colour, const QString& hue, const QWidget& windo
   const int degrees = colour.hsvHue();
   const bool hue_kept = hue == QStringLiteral("yellow") ? degrees >= 40 && degrees <= 70
                                                         : degrees >= 200 && degrees <= 250;
+  const QColor background = window.palette().color(QPalette::Window).toRgb();
   return hue_kept && colour.hsvSaturation() > 100 &&
-         ContrastRatio(colour, window.palette().color(QPalette::Window)) >= 4.5;
+         ContrastRatio({colour.red(), colour.green(), colour.blue()},
+                       {background.red(), background.green(), background.blue()}) >= 4.5;
 }
 
 // Whether the control's text shows whole at `size`, measured as Qt measures
@@ -175,6 +191,19 @@ bool TextFits(const QWidget& control, QSize size) {
 }
 
 void PressTab(QWidget* focused) { QTest::keyClick(focused, Qt::Key_Tab); }
+
+// A copy of one folder of real exports, which holds customer.customerid.
+QString CopyCorpusFolder(const QTemporaryDir& dir) {
+  const std::filesystem::path from =
+      SharedData("corpus") / "appeon-powerbuilder-autobuild-sales-sourcecode";
+  if (!std::filesystem::is_directory(from)) return QString();
+  const QString to = dir.filePath(QStringLiteral("sales"));
+  std::filesystem::copy(from, to.toStdString());
+  return to;
+}
+
+// ASCII letter case aside, as the grid sorts.
+QByteArray Folded(const QModelIndex& index) { return index.data().toString().toUtf8().toLower(); }
 
 }  // namespace
 
@@ -216,10 +245,8 @@ class MainWindowTest : public QObject {
     const QString blue = QStringLiteral("blue");
     auto row = [](const char* name, const char* kind, const QString& text, QRect place,
                   const QString& hue) {
-      // The note of files left out stands right of "Seconds Elapsed", which
-      // grows in most fonts; the .pbl option's design place overlaps Start by a pixel.
-      const bool moves =
-          qstrcmp(name, "warning_line") == 0 || qstrcmp(name, "libraries_check") == 0;
+      // The .pbl option's design place overlaps Start by a pixel.
+      const bool moves = qstrcmp(name, "libraries_check") == 0;
       QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << text << place
                           << hue << moves;
     };
@@ -230,9 +257,10 @@ class MainWindowTest : public QObject {
     row("note_label", "QLabel", "", FromTwips(2760, 720, 3255, 255), blue);
     row("files_heading", "QLabel", "From File,  retrieve = ", FromTwips(360, 1080, 2175, 255),
         standard);
-    row("extraction_heading", "QLabel", "Extraction:", FromTwips(5760, 1080, 1695, 255), standard);
+    // The right box is the first page of the tabs that stand where it and its heading stood.
+    row("result_tabs", "QTabWidget", "Extraction|Columns", FromTwips(5640, 1080, 5280, 4823),
+        standard);
     row("files_box", "QPlainTextEdit", "", FromTwips(240, 1328, 5280, 4575), standard);
-    row("extraction_box", "QPlainTextEdit", "", FromTwips(5640, 1328, 5280, 4575), standard);
     row("copy_failed_check", "QCheckBox", "Copy failed files to a different folder",
         FromTwips(240, 6120, 3375, 375), standard);
     row("file_count_label", "QLabel", "0", FromTwips(4680, 6360, 615, 255),
@@ -242,7 +270,6 @@ class MainWindowTest : public QObject {
     row("seconds_label", "QLabel", "0", FromTwips(4680, 6840, 735, 255), blue);
     row("seconds_caption", "QLabel", "Seconds Elapsed", FromTwips(5520, 6840, 1335, 255), standard);
     row("browse_button", "QPushButton", "...", FromTwips(7515, 360, 675, 285), standard);
-    row("warning_line", "QLabel", "", FromTwips(6960, 6840, 3810, 255), standard);
     row("details_check", "QCheckBox", "Also write column details (ex_cols.csv)",
         FromTwips(240, 6600, 3375, 375), standard);
     row("subfolders_check", "QCheckBox", "Include subfolders", FromTwips(6120, 720, 2055, 285),
@@ -251,11 +278,9 @@ class MainWindowTest : public QObject {
         standard);
   }
 
-  // Every control as the window opens, maximised and again restored to a
-  // small size: the places do not follow the window's size. A control keeps
-  // its design size where its text fits in it, and grows from its design place
-  // where not; the note of files left out moves right where "Seconds Elapsed"
-  // needs the room.
+  // Every control in the restored window at its smallest size: a control
+  // keeps its design size where its text fits in it, and grows from its design
+  // place where not. The window cannot be made smaller.
   void controls() {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -265,6 +290,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, moves);
     Window w;
     QVERIFY(w.Open());
+    w.window.showNormal();
+    w.window.resize(w.window.ClientSize());
     auto* control = w.window.findChild<QWidget*>(name);
     QVERIFY(control);
     QVERIFY2(control->inherits(kind.toLatin1()), control->metaObject()->className());
@@ -292,8 +319,8 @@ class MainWindowTest : public QObject {
     } else {
       QCOMPARE(shown_place.topLeft(), place.topLeft());
     }
-    w.window.showNormal();
     w.window.resize(300, 200);
+    QCOMPARE(w.window.size(), w.window.ClientSize());
     QCOMPARE(control->geometry(), shown_place);
   }
 
@@ -329,6 +356,10 @@ class MainWindowTest : public QObject {
       } else {
         QCOMPARE(w.window.normalGeometry().size(), w.window.ClientSize());
       }
+      // At the smallest size the window can be made.
+      w.window.showNormal();
+      w.window.resize(1, 1);
+      QCOMPARE(w.window.size(), w.window.ClientSize());
       // Run again at 200% scale by CTest: the scale has taken.
       if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         QCOMPARE(w.window.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
@@ -336,7 +367,8 @@ class MainWindowTest : public QObject {
       const QRect client(QPoint(0, 0), w.window.ClientSize());
       const QList<QWidget*> controls =
           w.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-      QCOMPARE(controls.size(), 19);
+      // The right box stands inside the tabs.
+      QCOMPARE(controls.size(), 18);
       for (QWidget* control : controls) {
         const QRect place = control->geometry();
         QVERIFY2(TextFits(*control, place.size()), qPrintable(control->objectName()));
@@ -347,8 +379,180 @@ class MainWindowTest : public QObject {
                    qPrintable(control->objectName() + " covers " + other->objectName()));
         }
       }
+      // The "Columns" page too: its row of controls whole, the grid below it.
+      ColumnsPage& page = *w.window.columns_page();
+      w.window.result_tabs()->setCurrentWidget(&page);
+      QCoreApplication::sendPostedEvents();
+      page.count_line()->setText(QStringLiteral("999999 of 999999 columns"));
+      const QList<QWidget*> row = {page.filter_box(), page.count_line(), page.save_button()};
+      for (QWidget* control : row) {
+        const QRect place = control->geometry();
+        QVERIFY2(TextFits(*control, place.size()),
+                 qPrintable(control->objectName() + QStringLiteral(" %1x%2 hint %3x%4")
+                                                        .arg(place.width())
+                                                        .arg(place.height())
+                                                        .arg(control->sizeHint().width())
+                                                        .arg(control->sizeHint().height())));
+        QVERIFY2(page.rect().contains(place), qPrintable(control->objectName()));
+        QVERIFY2(!place.intersects(page.grid()->geometry()), qPrintable(control->objectName()));
+        for (QWidget* other : row) {
+          QVERIFY(other == control || !place.intersects(other->geometry()));
+        }
+      }
+      QVERIFY(page.filter_box()->width() >=
+              8 * page.filter_box()->fontMetrics().averageCharWidth());
+      QVERIFY(page.grid()->height() >= 4 * page.grid()->verticalHeader()->defaultSectionSize());
     }
     QApplication::setFont(before);
+  }
+
+  // The grid holds the rows of ex_cols.csv, whether or not the file is written,
+  // sorts by a header's click, filters, counts, copies, saves and opens.
+  void gridShowsEveryColumnOfTheRun() {
+    const QString folder = CopyCorpusFolder(*temp_);
+    if (folder.isEmpty()) QSKIP(NoSharedData(SharedData("corpus")).c_str());
+    Window w;
+    QVERIFY(w.OpenActive());
+    w.window.folder_edit()->setText(folder);
+    w.window.details_check()->setChecked(true);
+    BoxAnswerer answerer;
+    w.window.start_button()->click();
+    QVERIFY(QTest::qWaitFor([&] { return !w.window.RunInProgress(); }, 20000));
+    const QByteArray csv = ReadFile(folder + "/ex_cols.csv");
+    const qsizetype rows = csv.count("\r\n") - 1;
+    QVERIFY(rows > 100);
+    ColumnsPage& page = *w.window.columns_page();
+    QCOMPARE(QByteArray::fromStdString(page.Model().Grid().CsvText()), csv);
+    QCOMPARE(page.Model().rowCount(), rows);
+    QCOMPARE(page.count_line()->text(), QStringLiteral("%1 of %1 columns").arg(rows));
+    w.window.result_tabs()->setCurrentWidget(&page);
+
+    // Sorted by a click on "name", then descending by a second click; the
+    // rows keep their order among equal names.
+    QTableView& grid = *page.grid();
+    QHeaderView& header = *grid.horizontalHeader();
+    const int name = 3;
+    QCOMPARE(page.Model().headerData(name, Qt::Horizontal).toString(), QStringLiteral("name"));
+    auto click_header = [&] {
+      QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                        QPoint(header.sectionViewportPosition(name) + 4, header.height() / 2));
+    };
+    for (bool descending : {false, true}) {
+      click_header();
+      for (int row = 1; row < page.Model().rowCount(); ++row) {
+        const QByteArray a = Folded(page.Model().index(row - 1, name));
+        const QByteArray b = Folded(page.Model().index(row, name));
+        QVERIFY2(descending ? a >= b : a <= b, a + " " + b);
+        if (a == b) {
+          QVERIFY(page.Model().index(row - 1, 0).data().toString() <=
+                  page.Model().index(row, 0).data().toString());
+        }
+      }
+    }
+
+    // The filter as --find reads TABLE.COLUMN, with "N of M columns".
+    QTest::keyClicks(page.filter_box(), QStringLiteral("customer.customerid"));
+    qsizetype matching = 0;
+    for (const QByteArray& line : csv.split('\n'))
+      matching += line.toLower().contains("customer.customerid");
+    QVERIFY(matching > 0);
+    QCOMPARE(page.Model().rowCount(), matching);
+    QCOMPARE(page.count_line()->text(), QStringLiteral("%1 of %2 columns").arg(matching).arg(rows));
+    for (int row = 0; row < page.Model().rowCount(); ++row) {
+      QCOMPARE(Folded(page.Model().index(row, 6)), QByteArray("customerid"));
+    }
+
+    // Ctrl+C: the selected rows, tab-separated, under a header line.
+    grid.setFocus();
+    grid.selectRow(0);
+    grid.selectionModel()->select(page.Model().index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(copied.size(), 4);  // the header, two rows, and after the last line end
+    QVERIFY(copied[0].startsWith(QStringLiteral("file\tdatawindow\tcolumn_number\tname\t")));
+    QCOMPARE(copied[1].split(QLatin1Char('\t')).size(), 19);
+    QCOMPARE(copied[1].split(QLatin1Char('\t'))[3], page.Model().index(0, name).data().toString());
+
+    // "Save as CSV…": the filtered rows as ex_cols.csv writes them.
+    const QString saved = temp_->filePath(QStringLiteral("saved.csv"));
+    page.SetSaveChooser([&](QWidget&, const QString& suggested) {
+      return suggested.endsWith(QStringLiteral("ex_cols.csv")) ? saved : QString();
+    });
+    page.save_button()->click();
+    const QByteArray saved_bytes = ReadFile(saved);
+    QVERIFY(
+        saved_bytes.startsWith("\xEF\xBB\xBF"
+                               "file,datawindow,"));
+    QCOMPARE(saved_bytes.count("\r\n"), matching + 1);
+
+    // Double-click or Enter opens the row's source where it lies.
+    QStringList opened;
+    w.window.SetFileOpener([&](const QString& path) { opened << path; });
+    const QModelIndex first = page.Model().index(0, 0);
+    // The view takes a double-click on the row it saw pressed.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(first).center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(first).center());
+    grid.setCurrentIndex(page.Model().index(1, 2));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[0], QDir(folder).filePath(first.data().toString()));
+    QVERIFY(QFileInfo(opened[1]).isFile());
+    QVERIFY(answerer.boxes().size() == 1);
+  }
+
+  // A larger window gives its room to the two boxes; the buttons and check
+  // boxes keep their distance from the edge they stand by.
+  void boxesGrowWithTheWindow() {
+    Window w;
+    QVERIFY(w.Open());
+    w.window.showNormal();
+    const QSize smallest = w.window.ClientSize();
+    w.window.resize(smallest);
+    auto places = [&w] {
+      std::map<QString, QRect> at;
+      for (QWidget* control :
+           w.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        at[control->objectName()] = control->geometry();
+      }
+      return at;
+    };
+    const std::map<QString, QRect> before = places();
+    const QSize extra(401, 300);
+    w.window.resize(smallest + extra);
+    std::map<QString, QRect> after = places();
+    auto grown = [&](const char* name) { return after[name].size() - before.at(name).size(); };
+    auto moved = [&](const char* name) {
+      return after[name].topLeft() - before.at(name).topLeft();
+    };
+    QCOMPARE(grown("files_box").width() + grown("result_tabs").width(), extra.width());
+    QCOMPARE(grown("files_box").height(), extra.height());
+    QCOMPARE(grown("result_tabs").height(), extra.height());
+    QCOMPARE(after["result_tabs"].left() - after["files_box"].right(),
+             before.at("result_tabs").left() - before.at("files_box").right());
+    QVERIFY(w.window.extraction_box()->height() >= before.at("result_tabs").height());
+    for (const char* name :
+         {"start_button", "browse_button", "subfolders_check", "libraries_check"}) {
+      QCOMPARE(moved(name), QPoint(extra.width(), 0));
+      QCOMPARE(grown(name), QSize(0, 0));
+    }
+    for (const char* name : {"copy_failed_check", "details_check", "file_count_label",
+                             "complete_label", "seconds_label", "seconds_caption"}) {
+      QCOMPARE(moved(name), QPoint(0, extra.height()));
+      QCOMPARE(grown(name), QSize(0, 0));
+    }
+    QCOMPARE(moved("close_button"), QPoint(extra.width(), extra.height()));
+    for (const char* name : {"folder_label", "note_label", "files_heading"}) {
+      QCOMPARE(after[name], before.at(name));
+    }
+    // The note line takes the width there is, a character's space from "Seconds Elapsed".
+    QCOMPARE(grown("warning_line"), QSize(extra.width(), 0));
+    QVERIFY(after["warning_line"].left() >=
+            after["seconds_caption"].right() +
+                w.window.warning_line()->fontMetrics().averageCharWidth());
+    // Back to the smallest, everything is where it was.
+    w.window.resize(smallest);
+    QVERIFY(places() == before);
   }
 
   void countersReadableOnAnyBackground_data() {
@@ -428,14 +632,27 @@ class MainWindowTest : public QObject {
     Window w;
     QVERIFY(w.OpenActive());
     QCOMPARE(QApplication::focusWidget(), w.window.folder_edit());
-    const std::vector<QWidget*> order = {w.window.subfolders_check(), w.window.libraries_check(),
-                                         w.window.extraction_box(),   w.window.files_box(),
-                                         w.window.start_button(),     w.window.copy_failed_check(),
-                                         w.window.details_check(),    w.window.close_button(),
-                                         w.window.browse_button(),    w.window.folder_edit()};
+    const std::vector<QWidget*> order = {
+        w.window.subfolders_check(), w.window.libraries_check(), w.window.extraction_box(),
+        w.window.files_box(),        w.window.start_button(),    w.window.copy_failed_check(),
+        w.window.details_check(),    w.window.close_button(),    w.window.browse_button()};
     for (QWidget* next : order) {
       PressTab(QApplication::focusWidget());
       QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
+    }
+    // Then the new controls: the tabs, and on the "Columns" page its controls.
+    PressTab(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget(), w.window.result_tabs()->tabBar());
+    PressTab(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget(), w.window.folder_edit());
+    w.window.result_tabs()->setCurrentWidget(w.window.columns_page());
+    w.window.browse_button()->setFocus();
+    const std::vector<QWidget*> on_the_page = {
+        w.window.result_tabs()->tabBar(), w.window.columns_page()->filter_box(),
+        w.window.columns_page()->grid(), w.window.columns_page()->save_button()};
+    for (QWidget* next : on_the_page) {
+      PressTab(QApplication::focusWidget());
+      QCOMPARE(QApplication::focusWidget(), next);
     }
   }
 

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTextCursor>
 #include <algorithm>
-#include <cstring>
 
 namespace colvane {
 
@@ -16,21 +15,16 @@ namespace {
 
 constexpr int kLinesPerParagraph = 50;
 
-// Room for the store from the start, so that it is not copied to a larger
-// block, and the copy's fresh pages faulted in, each time it outgrows one. The
-// room takes memory only as lines fill it.
-constexpr std::size_t kStoreRoom = std::size_t{8} << 20;
-
 }  // namespace
 
-TextBoxFeed::TextBoxFeed(QPlainTextEdit& box, int max_lines)
-    : box_(box), max_lines_(static_cast<std::size_t>(std::max(max_lines, 1))) {
+TextBoxFeed::TextBoxFeed(QPlainTextEdit& box, std::size_t max_lines)
+    : box_(box), lines_(max_lines) {
   box_.setReadOnly(true);
   box_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // An undo history of every change would grow without bound.
   box_.setUndoRedoEnabled(false);
   // The box never holds more paragraphs than lines are kept.
-  box_.setMaximumBlockCount(max_lines);
+  box_.setMaximumBlockCount(static_cast<int>(std::max<std::size_t>(max_lines, 1)));
   for (QObject* part : {static_cast<QObject*>(&box_), static_cast<QObject*>(box_.viewport()),
                         static_cast<QObject*>(box_.verticalScrollBar())}) {
     part->installEventFilter(this);
@@ -61,62 +55,19 @@ void TextBoxFeed::ShowAllWhenRead() {
 }
 
 void TextBoxFeed::AddLine(std::string_view line) {
-  Add(line);
-  Add("\n");
+  lines_.AddLine(line);
+  Added();
 }
 
 void TextBoxFeed::AddLines(std::string_view text) {
-  Add(text);
-  if (line_open_) Add("\n");
-}
-
-void TextBoxFeed::StartLine(std::size_t at) {
-  starts_.push_back(at);
-  if (starts_.size() > max_lines_) {
-    starts_.pop_front();
-    kept_begin_ = starts_.front();
-  }
-}
-
-void TextBoxFeed::Add(std::string_view text) {
   if (text.empty()) return;
-  if (kept_.capacity() < kStoreRoom) kept_.reserve(kStoreRoom);
+  lines_.AddLines(text);
+  Added();
+}
+
+void TextBoxFeed::Added() {
   latest_shown_ = false;
   all_shown_ = false;
-  // The bytes of dropped lines go once they are half of the store.
-  if (kept_begin_ > kept_.size() / 2) {
-    kept_.erase(0, kept_begin_);
-    for (std::size_t& start : starts_) start -= kept_begin_;
-    kept_begin_ = 0;
-  }
-  // The box would take a CR as a line break of its own: CR LF becomes LF, and
-  // a CR alone LF.
-  std::size_t scan = kept_.size();
-  for (;;) {
-    const std::size_t cr = text.find('\r');
-    kept_.append(text.substr(0, cr));
-    if (cr == std::string_view::npos) break;
-    kept_ += '\n';
-    text.remove_prefix(cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1));
-  }
-  // Where each new line starts.
-  for (;;) {
-    if (!line_open_ && scan < kept_.size()) {
-      StartLine(scan);
-      line_open_ = true;
-    }
-    const void* end = std::memchr(kept_.data() + scan, '\n', kept_.size() - scan);
-    if (end == nullptr) return;
-    scan = static_cast<std::size_t>(static_cast<const char*>(end) - kept_.data()) + 1;
-    line_open_ = false;
-  }
-}
-
-std::string_view TextBoxFeed::LinesFrom(std::size_t first) const {
-  if (first >= starts_.size()) return {};
-  std::string_view lines(kept_);
-  lines.remove_prefix(starts_[first]);
-  return lines;
 }
 
 void TextBoxFeed::ShowLatest() {
@@ -124,8 +75,7 @@ void TextBoxFeed::ShowLatest() {
   latest_shown_ = true;
   all_shown_ = false;
   const int room = box_.viewport()->height() / std::max(1, box_.fontMetrics().lineSpacing()) + 1;
-  const std::size_t shown = std::min(starts_.size(), static_cast<std::size_t>(room));
-  std::string_view lines = LinesFrom(starts_.size() - shown);
+  std::string_view lines = lines_.Latest(static_cast<std::size_t>(room));
   if (!lines.empty() && lines.back() == '\n') lines.remove_suffix(1);
   box_.setPlainText(QString::fromLocal8Bit(lines.data(), static_cast<qsizetype>(lines.size())));
   box_.verticalScrollBar()->setValue(box_.verticalScrollBar()->maximum());
@@ -136,7 +86,7 @@ void TextBoxFeed::ShowAll() {
   if (all_shown_) return;
   all_shown_ = true;
   latest_shown_ = true;
-  std::string_view lines = LinesFrom(0);
+  std::string_view lines = lines_.LinesFrom(0);
   if (!lines.empty() && lines.back() == '\n') lines.remove_suffix(1);
   QString text = QString::fromLocal8Bit(lines.data(), static_cast<qsizetype>(lines.size()));
   int in_paragraph = 0;
@@ -154,10 +104,7 @@ void TextBoxFeed::ShowAll() {
 }
 
 void TextBoxFeed::Clear() {
-  kept_.clear();
-  kept_begin_ = 0;
-  starts_.clear();
-  line_open_ = false;
+  lines_.Clear();
   latest_shown_ = true;
   all_shown_ = true;
   all_when_read_ = false;

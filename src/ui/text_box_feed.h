@@ -4,21 +4,18 @@
 
 #include <QObject>
 #include <cstddef>
-#include <deque>
-#include <string>
 #include <string_view>
+
+#include "present/box_lines.h"
 
 class QPlainTextEdit;
 
 namespace colvane {
 
-// The most lines a box keeps: a run over more files drops its earliest lines.
-inline constexpr int kMaxBoxLines = 100000;
-
 class TextBoxFeed : public QObject {
  public:
   // Makes `box` read-only (its text stays selectable) and bounds it to `max_lines`.
-  explicit TextBoxFeed(QPlainTextEdit& box, int max_lines = kMaxBoxLines);
+  explicit TextBoxFeed(QPlainTextEdit& box, std::size_t max_lines = kMaxBoxLines);
 
   // One line, without its line end; line breaks inside it start further lines.
   void AddLine(std::string_view line);
@@ -36,29 +33,19 @@ class TextBoxFeed : public QObject {
   // Empties the box and the store.
   void Clear();
 
-  std::size_t LineCount() const { return starts_.size(); }
+  std::size_t LineCount() const { return lines_.LineCount(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Add(std::string_view text);
-  // Keeps a line that starts at `at` in kept_, and drops the earliest beyond the cap.
-  void StartLine(std::size_t at);
-  // The kept lines from line `first` on, each ended by LF.
-  std::string_view LinesFrom(std::size_t first) const;
+  void Added();
 
   QPlainTextEdit& box_;
-  std::size_t max_lines_;
-  // The kept lines, each ended by LF: from kept_begin_ on; the bytes before
-  // it belong to lines already dropped and go when they make up half of it.
-  std::string kept_;
-  std::size_t kept_begin_ = 0;
-  std::deque<std::size_t> starts_;  // where each kept line starts in kept_
-  bool line_open_ = false;          // the last line has no LF yet
-  bool latest_shown_ = true;        // the box shows the latest lines
-  bool all_shown_ = true;           // the box shows every kept line
-  bool all_when_read_ = false;      // ShowAll once the user turns to the box
+  BoxLines lines_;
+  bool latest_shown_ = true;    // the box shows the latest lines
+  bool all_shown_ = true;       // the box shows every kept line
+  bool all_when_read_ = false;  // ShowAll once the user turns to the box
 };
 
 }  // namespace colvane

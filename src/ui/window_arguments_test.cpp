@@ -1,5 +1,5 @@
 // Tests of the window program's command line: the parsing as a function, and
-// the built program answering --help and --version where no display is.
+// the built program answering --help and --version, or refusing to open, where no display is.
 #include "ui/window_arguments.h"
 
 #include <QProcess>
@@ -21,6 +21,18 @@ WindowArguments Parse(const QStringList& words) {
   std::vector<const char*> argv;
   for (const std::string& text : texts) argv.push_back(text.c_str());
   return ParseWindowArguments(static_cast<int>(argv.size()), argv.data());
+}
+
+// The environment without a display: none named, or `display`, on `platform`
+// (Qt's choice where empty).
+QProcessEnvironment WithoutDisplay(const QString& display, const QString& platform) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+  if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+  return environment;
 }
 
 }  // namespace
@@ -86,11 +98,7 @@ class WindowArgumentsTest : public QObject {
     QFETCH(QString, option);
     QFETCH(QString, output);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(WithoutDisplay(QString(), QStringLiteral("xcb")));
     program.start(QStringLiteral(COLVANE_WINDOW_PATH), {option});
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -115,6 +123,31 @@ class WindowArgumentsTest : public QObject {
     QVERIFY(page.find("are not taken from the command line") != std::string::npos);
     QCOMPARE(Parse({QStringLiteral("-platform"), QStringLiteral("offscreen")}).status,
              kWindowUsageStatus);
+  }
+
+  // Without a display to open the window on, one line says so and the
+  // program ends with 1, not with Qt's abort: no display named, or one that
+  // names no server.
+  void saysSoWithoutADisplay_data() {
+    QTest::addColumn<QString>("display");  // empty: none set
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("no DISPLAY") << QString() << QString();
+    QTest::newRow("no DISPLAY, xcb asked for") << QString() << QStringLiteral("xcb");
+    QTest::newRow("a DISPLAY without a server") << QStringLiteral(":977") << QStringLiteral("xcb");
+  }
+
+  void saysSoWithoutADisplay() {
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QProcess program;
+    program.setProcessEnvironment(WithoutDisplay(display, platform));
+    program.start(QStringLiteral(COLVANE_WINDOW_PATH), {});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(errors.endsWith("colvane: no display: set DISPLAY, or use colvane-cli\n"), errors);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
   }
 };
 

@@ -2,6 +2,8 @@
 // through fromLocal8Bit on their way into the labels and boxes.
 #include "ui/window_run_view.h"
 
+#include "present/note_line.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -74,11 +76,13 @@ void WindowRunView::ReachFiles() {
   files_reached_ = true;
   files_feed_.Clear();
   blocks_feed_.Clear();
+  if (clear_grid_) clear_grid_();
 }
 
 void WindowRunView::ShowLatestLines() {
   files_feed_.ShowLatest();
   blocks_feed_.ShowLatest();
+  TakeGridRows();
 }
 
 void WindowRunView::RefreshView() {
@@ -179,6 +183,7 @@ void WindowRunView::SetBusyCursor(bool busy) {
 void WindowRunView::UpdateWarningLine() {
   QLabel& line_label = controls_.warning_line;
   if (warning_count_ == 0) {
+    full_warning_line_.clear();
     line_label.clear();
     line_label.setToolTip(QString());
     return;
@@ -187,14 +192,33 @@ void WindowRunView::UpdateWarningLine() {
       warning_count_ == 1
           ? last_warning_
           : QStringLiteral("%1 notes; last: %2").arg(warning_count_).arg(last_warning_);
-  // Elided rather than wrapped, so that the line never grows over its neighbours.
-  line_label.setText(
-      QFontMetrics(line_label.font()).elidedText(line, Qt::ElideMiddle, line_label.width()));
+  full_warning_line_ = line;
+  FitWarningLine();
   QString tip = first_warnings_.join(QLatin1Char('\n'));
   if (warning_count_ > first_warnings_.size()) {
     tip += QStringLiteral("\n… and %1 more").arg(warning_count_ - first_warnings_.size());
   }
   line_label.setToolTip(tip);
+}
+
+}  // namespace colvane
+
+namespace colvane {
+
+void WindowRunView::FitWarningLine() {
+  QLabel& line_label = controls_.warning_line;
+  if (full_warning_line_.isEmpty()) return;
+  // Shortened rather than wrapped, so that the line never grows over its
+  // neighbours; its paths lose folders before names.
+  const QFontMetrics metrics(line_label.font());
+  const QByteArray utf8 = full_warning_line_.toUtf8();
+  const std::string fitted =
+      FitNoteLine(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                  line_label.width(), [&metrics](std::string_view text) {
+                    return metrics.horizontalAdvance(
+                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                  });
+  line_label.setText(QString::fromStdString(fitted));
 }
 
 }  // namespace colvane

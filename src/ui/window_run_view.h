@@ -79,6 +79,18 @@ class WindowRunView : public RunView {
   // The run stops before its next file.
   void RequestStop() { stop_requested_ = true; }
 
+  // The grid: `clear` when the run reaches its first file, `take` to add the
+  // rows made since, as often as the boxes take their lines.
+  void SetGridFeed(std::function<void()> clear, std::function<void()> take) {
+    clear_grid_ = std::move(clear);
+    take_grid_rows_ = std::move(take);
+  }
+  void TakeGridRows() {
+    if (take_grid_rows_) take_grid_rows_();
+  }
+  // The note line's text anew in its width, once the window changed it.
+  void FitWarningLine();
+
   void SetBoxPresenter(BoxPresenter presenter) { present_box_ = std::move(presenter); }
   void SetClock(SteadyNow now) { now_ = std::move(now); }
 
@@ -100,6 +112,8 @@ class WindowRunView : public RunView {
   TextBoxFeed files_feed_;
   TextBoxFeed blocks_feed_;
   BoxPresenter present_box_ = PresentModalBox;
+  std::function<void()> clear_grid_;
+  std::function<void()> take_grid_rows_;
   SteadyNow now_ = [] { return std::chrono::steady_clock::now(); };
   bool pending_ = false;  // a RefreshView was merged into a later paint
   std::optional<std::chrono::steady_clock::time_point> last_paint_;
@@ -117,6 +131,7 @@ class WindowRunView : public RunView {
   qsizetype warning_count_ = 0;
   QStringList first_warnings_;
   QString last_warning_;
+  QString full_warning_line_;  // the note line before it is fitted to its width
 };
 
 }  // namespace colvane

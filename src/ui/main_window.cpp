@@ -23,11 +23,14 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/path_text.h"
 #include "present/readable_colour.h"
@@ -36,7 +39,7 @@
 #include "run/folder_run.h"
 #include "ui/columns_page.h"
 #include "ui/fitted_layout.h"
-#include "ui/run_input_guard.h"
+#include "ui/queued_run_view.h"
 #include "ui/wrapping_check_box.h"
 
 namespace colvane {
@@ -156,6 +159,17 @@ QString DroppedFolder(const QMimeData& data) {
   return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
+// A run from the window: what it was asked, its details sink, the view it
+// speaks to, and its thread.
+struct WindowRun {
+  explicit WindowRun(RunOptions run_options, bool write_csv)
+      : options(std::move(run_options)), details(write_csv) {}
+  RunOptions options;
+  WindowDetails details;
+  QueuedRunView view;
+  std::thread thread;
+};
+
 MainWindow::MainWindow(FileServices& files) : files_(files) {
   setObjectName(QStringLiteral("main_window"));
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -236,13 +250,23 @@ MainWindow::MainWindow(FileServices& files) : files_(files) {
       *this, RunControls{*file_count_label_, *seconds_label_, *warning_line_, *files_box_,
                          *extraction_box_});
 
+  // What a run says reaches the window at this pace: the counters and the
+  // boxes' lines as often as WindowRunView wants them.
+  run_timer_ = new QTimer(this);
+  run_timer_->setInterval(static_cast<int>(kRepaintInterval.count()) * 2);
+  connect(run_timer_, &QTimer::timeout, this, [this] { ShowRunProgress(); });
   connect(start_button_, &QPushButton::clicked, this, [this] { StartFolderRun(); });
   connect(folder_edit_, &QLineEdit::returnPressed, this, [this] { StartFolderRun(); });
   connect(close_button_, &QPushButton::clicked, this, [this] { close(); });
   connect(browse_button_, &QPushButton::clicked, this, [this] { Browse(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (run_) {
+    run_->view.RequestStop();
+    run_->thread.join();
+  }
+}
 
 void MainWindow::Load() {
   setWindowTitle(QString::fromLatin1(kApplicationTitle) + QLatin1Char(' ') +
@@ -256,37 +280,64 @@ void MainWindow::Load() {
 }
 
 void MainWindow::StartFolderRun() {
-  // A second Start from inside a run (a queued signal, say) is not a new run.
-  if (running_) return;
-  running_ = true;
+  if (run_) return;
+  const WindowOptions chosen = Options();
+  // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
+  run_ = std::make_unique<WindowRun>(
+      RunOptionsFor(PathFromText(folder_edit_->text().toLocal8Bit().toStdString()), chosen,
+                    run_jobs_),
+      chosen.details);
+  WindowRun& run = *run_;
   view_->BeginRun();
-  {
-    RunInputGuard guard(*this);
+  start_button_->setEnabled(false);
+  // The grid keeps the previous run's rows until this run reaches its first file.
+  view_->SetGridFeed(
+      [this, folder = TrimBlanks(run.options.folder)] {
+        rows_folder_ = folder;
+        columns_page_->Clear();
+        columns_page_->SetSaveFolder(QString::fromLocal8Bit(MessageText(folder)));
+      },
+      [this, &run] { columns_page_->AddCsvRows(run.details.TakeRows()); });
+  run.thread = std::thread([this, &run] {
     try {
-      const WindowOptions chosen = Options();
-      const RunOptions options = RunOptionsFor(
-          PathFromText(folder_edit_->text().toLocal8Bit().toStdString()), chosen, run_jobs_);
-      // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
-      WindowDetails details(chosen.details);
-      // The grid keeps the previous run's rows until this run reaches its first file.
-      view_->SetGridFeed(
-          [this, folder = TrimBlanks(options.folder)] {
-            rows_folder_ = folder;
-            columns_page_->Clear();
-            columns_page_->SetSaveFolder(QString::fromLocal8Bit(MessageText(folder)));
-          },
-          [this, &details] { columns_page_->AddCsvRows(details.TakeRows()); });
-      StartRun(options, {files_, *view_, &details});
-      view_->TakeGridRows();
-      view_->SetGridFeed(nullptr, nullptr);
+      StartRun(run.options, {files_, run.view, &run.details});
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
-      view_->ShowError(std::string("The run stopped: ") + failure.what());
+      run.view.ShowError(std::string("The run stopped: ") + failure.what());
     }
-    guard.DropQueuedInput();
+    // Dropped, should the window be gone by then.
+    QMetaObject::invokeMethod(
+        this, [this] { EndRun(); }, Qt::QueuedConnection);
+  });
+  run_timer_->start();
+}
+
+void MainWindow::ShowRunProgress() {
+  // A box that a tick opened waits for the user; the ticks meanwhile keep
+  // what the run says for later, in order.
+  if (!run_ || replaying_) return;
+  replaying_ = true;
+  run_->view.ReplayOnto(*view_);
+  view_->RefreshView();
+  replaying_ = false;
+}
+
+void MainWindow::EndRun() {
+  if (!run_) return;
+  if (replaying_) {
+    // A box is open: the run's last words come once it is closed.
+    QTimer::singleShot(run_timer_->interval(), this, [this] { EndRun(); });
+    return;
   }
+  run_->thread.join();
+  run_timer_->stop();
+  ShowRunProgress();
+  if (!run_) return;
+  view_->TakeGridRows();
+  view_->SetGridFeed(nullptr, nullptr);
   view_->EndRun();
-  running_ = false;
+  run_.reset();
+  start_button_->setEnabled(true);
   if (close_after_run_) {
     close_after_run_ = false;
     close();
@@ -404,7 +455,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closed during a run (the title bar, Alt+F4, the window manager): the run
   // stops after the file in hand and writes no report; the window closes once
   // the run has returned.
-  if (running_) {
+  if (run_) {
+    run_->view.RequestStop();
     view_->RequestStop();
     close_after_run_ = true;
     event->ignore();
@@ -418,7 +470,7 @@ bool MainWindow::TakeFolderDrag(QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (running_ || !drag->mimeData() || DroppedFolder(*drag->mimeData()).isEmpty()) {
+      if (run_ || !drag->mimeData() || DroppedFolder(*drag->mimeData()).isEmpty()) {
         return false;
       }
       drag->setDropAction(Qt::CopyAction);
@@ -428,7 +480,7 @@ bool MainWindow::TakeFolderDrag(QEvent* event) {
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       const QString folder =
-          running_ || !drop->mimeData() ? QString() : DroppedFolder(*drop->mimeData());
+          run_ || !drop->mimeData() ? QString() : DroppedFolder(*drop->mimeData());
       if (folder.isEmpty()) return false;
       folder_edit_->setText(folder);
       drop->setDropAction(Qt::CopyAction);

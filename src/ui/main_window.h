@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTemporaryDir;
+class QTimer;
 
 namespace colvane {
 
@@ -41,6 +42,7 @@ QString ChooseFolderWithDialog(QWidget& parent, const QString& start);
 QString DroppedFolder(const QMimeData& data);
 
 class ColumnsPage;
+struct WindowRun;
 
 // Opens a file in the system's default program for its kind.
 using FileOpener = std::function<void(const QString& path)>;
@@ -57,8 +59,9 @@ class MainWindow : public QWidget {
   void Load();
 
   // Start and Enter in the folder box: one folder run with the box's text as
-  // typed and whether the copy option is ticked. Does nothing while a run is
-  // in progress. Other input during the run is dropped; a close stops it.
+  // typed and the options ticked, on a thread of its own; the window shows
+  // what it finds as it goes. Does nothing while a run is in progress (Start
+  // is greyed then); a close stops the run.
   void StartFolderRun();
 
   WindowOptions Options() const;
@@ -71,7 +74,7 @@ class MainWindow : public QWidget {
   // Files a run reads side by side (RunOptions::jobs): the machine's default,
   // unless a test needs every read on the window's own thread.
   void SetRunJobs(int jobs) { run_jobs_ = jobs; }
-  bool RunInProgress() const { return running_; }
+  bool RunInProgress() const { return run_ != nullptr; }
 
   QLabel* folder_label() const { return folder_label_; }
   QLineEdit* folder_edit() const { return folder_edit_; }
@@ -123,6 +126,10 @@ class MainWindow : public QWidget {
   void LayOut();
   // Opens the source of a grid row.
   void OpenSource(std::string_view file);
+  // On the window's thread: what the run said since the last time, shown.
+  void ShowRunProgress();
+  // The run's thread has ended: the window shows its last words and takes input for a new run.
+  void EndRun();
   // True when the event is a drag or drop of a folder; the drop fills the folder box.
   bool TakeFolderDrag(QEvent* event);
 
@@ -166,7 +173,10 @@ class MainWindow : public QWidget {
   Path rows_folder_;
   std::unique_ptr<QTemporaryDir> exports_;
   int run_jobs_ = 0;
-  bool running_ = false;
+  // The run in progress, on its thread; none between runs.
+  std::unique_ptr<WindowRun> run_;
+  QTimer* run_timer_;             // the window takes what the run said at each tick
+  bool replaying_ = false;        // a tick is showing what the run said (a box may be open)
   bool close_after_run_ = false;  // the window was closed during the run
 };
 

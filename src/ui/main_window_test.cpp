@@ -27,11 +27,15 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/disk_file_services.h"
@@ -86,8 +90,9 @@ std::vector<Path> PathsIn(const QString& folder, int count) {
   return paths;
 }
 
-// The hooks of WatchedFiles look at the window while a file is read, which
-// only the window's own thread may do: these runs read one file after another.
+// The runs read one file after another, on the run's thread; the hooks of
+// WatchedFiles run there, and touch the window only through what may be
+// used from any thread (posted events, the stop request).
 struct Window {
   WatchedFiles files;
   MainWindow window{files};
@@ -97,6 +102,10 @@ struct Window {
   bool Open() {
     window.Load();
     return QTest::qWaitForWindowExposed(&window);
+  }
+  // Until the run in progress has ended and the window shows its end.
+  bool RunToEnd() {
+    return QTest::qWaitFor([this] { return !window.RunInProgress(); }, 20000);
   }
   // The same, and until it has the keyboard focus: X servers without a window
   // manager do not activate it of themselves.
@@ -682,11 +691,6 @@ class MainWindowTest : public QObject {
     const QString typed = QStringLiteral("  ") + folder + QStringLiteral(" ");
     w.window.folder_edit()->setText(typed);
     w.window.copy_failed_check()->setChecked(copy_option);
-    std::vector<bool> busy;  // as each file is read
-    w.files.on_read = [&busy](const Path&) {
-      busy.push_back(QApplication::overrideCursor() &&
-                     QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-    };
     BoxAnswerer answerer;
     if (key == 0) {
       QTest::mouseClick(w.window.start_button(), Qt::LeftButton);
@@ -696,8 +700,15 @@ class MainWindowTest : public QObject {
       focused->setFocus();
       QTest::keyClick(focused, Qt::Key(key));
     }
+    // The run goes on its own thread: Start is greyed and the pointer busy
+    // until the window has shown its end.
+    QVERIFY(w.window.RunInProgress());
+    QVERIFY(!w.window.start_button()->isEnabled());
+    QVERIFY(QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    QVERIFY(w.RunToEnd());
     QVERIFY(w.files.reads == PathsIn(folder, 3));
-    QCOMPARE(busy, (std::vector<bool>{true, true, true}));
+    QVERIFY(w.window.start_button()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("3"));
     QCOMPARE(w.window.seconds_label()->text(), QStringLiteral("0"));
@@ -744,25 +755,23 @@ class MainWindowTest : public QObject {
     QVERIFY(w.files.reads.empty());
   }
 
-  // The file count as each file is read, before that file is counted: a new run keeps
-  // the last count until it reaches its first file, then counts from 1. The clock
-  // lets every file's paint through, since a run's counts wait for a paint.
+  // A new run keeps the last count until it reaches its first file, then
+  // counts from 1.
   void secondRunCountsFromOne() {
-    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
+    const QString three = MakeSourceFolder(*temp_, QStringLiteral("three"), 3);
+    const QString two = MakeSourceFolder(*temp_, QStringLiteral("two"), 2);
     Window w;
-    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
-    w.window.View().SetClock([&now] { return now += kRepaintInterval; });
     QVERIFY(w.Open());
-    QStringList seen;
-    w.files.on_read = [&](const Path&) { seen << w.window.file_count_label()->text(); };
-    w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
+    w.window.folder_edit()->setText(three);
     w.window.start_button()->click();
-    QCOMPARE(seen, (QStringList{"0", "1", "2"}));
-    seen.clear();
-    w.window.start_button()->click();
-    QCOMPARE(seen, (QStringList{"3", "1", "2"}));
+    QVERIFY(w.RunToEnd());
     QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("3"));
+    w.window.folder_edit()->setText(two);
+    w.window.start_button()->click();
+    QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("3"));
+    QVERIFY(w.RunToEnd());
+    QCOMPARE(w.window.file_count_label()->text(), QStringLiteral("2"));
     QCOMPARE(answerer.boxes().size(), size_t{2});
   }
 
@@ -790,6 +799,7 @@ class MainWindowTest : public QObject {
     w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
     w.window.start_button()->click();
+    QVERIFY(w.RunToEnd());
     QCOMPARE(answerer.boxes().size(), size_t{1});
     const AnsweredBox& box = answerer.boxes().front();
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -799,85 +809,35 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.window.seconds_label()->text(), QStringLiteral("12"));
   }
 
-  // Input that reaches the window while the run holds the thread is dropped:
-  // none of it acts during the run, and none of it afterwards.
-  void inputDuringARunIsDropped() {
+  // The window takes input while a run goes: the folder box and the check
+  // boxes change (for the next run), and Start or Enter starts no second run.
+  void theWindowTakesInputDuringARun() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
     Window w;
     QVERIFY(w.OpenActive());
     w.window.folder_edit()->setText(folder);
-    MainWindow& window = w.window;
-    w.files.on_read = [&window](const Path& path) {
-      if (path.filename() != "a.srd") return;
-      auto post_click = [](QWidget* target) {
-        const QPointF at = QRectF(target->rect()).center();
-        const QPointF global = target->mapToGlobal(at);
-        QCoreApplication::postEvent(
-            target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(
-            target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                    Qt::NoButton, Qt::NoModifier));
-      };
-      auto post_key = [](QWidget* target, int key, const QString& text) {
-        QCoreApplication::postEvent(target,
-                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(target,
-                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-      };
-      post_click(window.start_button());
-      post_key(window.folder_edit(), Qt::Key_Return, QStringLiteral("\r"));
-      post_key(window.folder_edit(), Qt::Key_X, QStringLiteral("x"));
-      post_click(window.copy_failed_check());
-      post_click(window.close_button());
-      // Not input, but a Start that reaches the window from inside the run all the same.
-      QMetaObject::invokeMethod(window.start_button(), "click", Qt::QueuedConnection);
-    };
-    BoxAnswerer answerer;
-    w.window.start_button()->click();
-    QTest::qWait(50);
-    QVERIFY(w.files.reads == PathsIn(folder, 3));
-    QCOMPARE(answerer.boxes().size(), size_t{1});
-    QCOMPARE(w.window.folder_edit()->text(), folder);
-    QVERIFY(w.window.copy_failed_check()->isChecked());
-    QVERIFY(w.window.isVisible());
-
-    // After the run the window takes input again.
-    w.files.on_read = nullptr;
-    QTest::mouseClick(w.window.start_button(), Qt::LeftButton);
-    QCOMPARE(w.files.reads.size(), size_t{6});
-    QCOMPARE(answerer.boxes().size(), size_t{2});
-  }
-
-  // The same with input from a real window system: keys and a click made by
-  // xdotool while the run holds the thread reach Qt only after it.
-  void windowSystemInputDuringARunIsDropped() {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-      QSKIP("needs a real X server");
-    }
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty()) QSKIP("needs xdotool");
-    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 3);
-    Window w;
-    QVERIFY(w.OpenActive());
-    w.window.folder_edit()->setText(folder);
-    w.window.folder_edit()->setFocus();
-    const QPoint start =
-        w.window.start_button()->mapToGlobal(w.window.start_button()->rect().center());
+    // The run waits in its first file until the input has been taken.
+    std::promise<void> input_taken;
+    std::shared_future<void> taken = input_taken.get_future().share();
+    std::atomic<bool> in_first_file = false;
     w.files.on_read = [&](const Path& path) {
       if (path.filename() != "a.srd") return;
-      QProcess::execute(xdotool,
-                        {QStringLiteral("key"), QStringLiteral("x"), QStringLiteral("Return")});
-      QProcess::execute(xdotool,
-                        {QStringLiteral("mousemove"), QString::number(start.x()),
-                         QString::number(start.y()), QStringLiteral("click"), QStringLiteral("1")});
+      in_first_file = true;
+      taken.wait();
     };
     BoxAnswerer answerer;
     w.window.start_button()->click();
-    QTest::qWait(200);
+    QVERIFY(QTest::qWaitFor([&] { return in_first_file.load(); }, 5000));
+    QTest::mouseClick(w.window.start_button(), Qt::LeftButton);
+    QTest::keyClick(w.window.folder_edit(), Qt::Key_Return);
+    QTest::mouseClick(w.window.copy_failed_check(), Qt::LeftButton);
+    QTest::keyClicks(w.window.folder_edit(), QStringLiteral("x"));
+    QVERIFY(!w.window.copy_failed_check()->isChecked());
+    QCOMPARE(w.window.folder_edit()->text(), folder + QStringLiteral("x"));
+    input_taken.set_value();
+    QVERIFY(w.RunToEnd());
     QVERIFY(w.files.reads == PathsIn(folder, 3));
     QCOMPARE(answerer.boxes().size(), size_t{1});
-    QCOMPARE(w.window.folder_edit()->text(), folder);
   }
 
   // Closing the window during a run asks the run to stop before its next
@@ -901,21 +861,24 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Open());
     w.window.folder_edit()->setText(folder);
     std::vector<bool> stop_asked;  // as each file is read
+    QWindow* const handle = w.window.windowHandle();
     w.files.on_read = [&](const Path& path) {
       stop_asked.push_back(w.window.View().StopRequested());
       if (path.filename() != "a.srd") return;
+      // The file in hand takes until the window has taken the close.
       if (by_window_manager) {
-        // The message makes a round trip through the X server: the file in
-        // hand takes long enough for it to arrive.
-        AskToClose(w.window);
-        QVERIFY(QTest::qWaitFor([&] { return w.window.View().StopRequested(); }, 5000));
+        QMetaObject::invokeMethod(
+            handle, [&w] { AskToClose(w.window); }, Qt::QueuedConnection);
       } else {
-        QCoreApplication::postEvent(w.window.windowHandle(), new QCloseEvent);
+        QCoreApplication::postEvent(handle, new QCloseEvent);
+      }
+      for (int waited = 0; waited < 5000 && !w.window.View().StopRequested(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     };
     BoxAnswerer answerer;
     w.window.start_button()->click();
-    QVERIFY(!w.window.RunInProgress());
+    QVERIFY(w.RunToEnd());
     QVERIFY(!w.window.isVisible());
     QVERIFY(!stop_asked.empty() && !stop_asked.front());
     if constexpr (kRunStops) {
@@ -938,6 +901,7 @@ class MainWindowTest : public QObject {
     w.window.folder_edit()->setText(folder);
     BoxAnswerer answerer;
     w.window.start_button()->click();
+    QVERIFY(w.RunToEnd());
     QCOMPARE(answerer.boxes().size(), size_t{1});
     QCOMPARE(answerer.boxes().front().title, QStringLiteral("Complete"));
     QVERIFY2(w.window.warning_line()->toolTip().contains(QStringLiteral("b.srd")),
@@ -945,6 +909,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.window.warning_line()->text().isEmpty());
     w.files.unreadable.clear();
     w.window.start_button()->click();
+    QVERIFY(w.RunToEnd());
     QVERIFY(w.window.warning_line()->text().isEmpty());
   }
 

@@ -102,13 +102,8 @@ void WindowRunView::PaintNow(std::chrono::steady_clock::time_point now) {
     last_lines_ = now;
     ShowLatestLines();
   }
-  // The window system's own events (exposure, resizing, the window manager's
-  // are-you-alive pings, a request to close) are handled, so the window is
-  // redrawn and not taken for hung; user input stays out, and MainWindow
-  // drops it once the run is over.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // The labels' own updates may wait for an idle moment that a busy run never
-  // gives; painting them here puts the values on screen now.
+  // The counters are painted now, with the values of this moment, not at
+  // the next idle moment of the window's thread.
   controls_.file_count.repaint();
   controls_.seconds.repaint();
   controls_.warning_line.repaint();

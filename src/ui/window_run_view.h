@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -119,7 +120,7 @@ class WindowRunView : public RunView {
   std::optional<std::chrono::steady_clock::time_point> last_paint_;
   std::optional<std::chrono::steady_clock::time_point> last_lines_;  // the boxes' last new lines
   bool files_reached_ = false;
-  bool stop_requested_ = false;
+  std::atomic<bool> stop_requested_{false};  // asked from the window's thread, read by tests' hooks
   bool busy_cursor_ = false;
   bool in_run_ = false;  // between BeginRun and EndRun
   // The counts as the run gave them, and as the labels show them; -1: not set yet.

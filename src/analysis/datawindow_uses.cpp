@@ -2,6 +2,9 @@
 // sets of rules over its tokens, one for scripts and one for DataWindow sources.
 #include "analysis/datawindow_uses.h"
 
+#include <array>
+#include <cstring>
+
 #include "analysis/classifier.h"
 
 namespace colvane {
@@ -20,13 +23,21 @@ bool IsWord(std::string_view text, std::string_view lower_word) {
 // PowerScript names hold letters, digits and _ $ # %, and "-" after their
 // first character; bytes beyond ASCII are kept inside a name so that a name
 // in UTF-8 or a code page stays whole.
-bool StartsWord(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '_' || byte == '$' || byte == '#' || byte == '%' ||
-         byte >= 0x80;
-}
-bool InWord(char c) { return StartsWord(c) || c == '-'; }
+// A table, since every byte of an export passes through these tests.
+enum : unsigned char { kStartsWord = 1, kInWord = 2 };
+constexpr std::array<unsigned char, 256> kCharClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool starts = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#' || c == '%' ||
+                        c >= 0x80;
+    table[c] =
+        static_cast<unsigned char>((starts ? kStartsWord | kInWord : 0) | (c == '-' ? kInWord : 0));
+  }
+  return table;
+}();
+bool StartsWord(char c) { return (kCharClass[static_cast<unsigned char>(c)] & kStartsWord) != 0; }
+bool InWord(char c) { return (kCharClass[static_cast<unsigned char>(c)] & kInWord) != 0; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
@@ -123,6 +134,12 @@ class Lexer {
   Token ReadLiteral(char quote) {
     const size_t start = pos_++;
     while (pos_ < text_.size()) {
+      // Most of a literal is none of the characters that end or escape it.
+      const char* at = text_.data() + pos_;
+      const char* end = text_.data() + text_.size();
+      while (at < end && *at != quote && *at != '~' && *at != '\r' && *at != '\n') ++at;
+      pos_ = static_cast<size_t>(at - text_.data());
+      if (pos_ == text_.size()) break;
       const char c = text_[pos_];
       if (c == quote) {
         ++pos_;
@@ -358,6 +375,27 @@ void ScanDataWindowSource(Lexer& lexer, std::vector<DataWindowUse>& uses) {
   if (depth > 0) close_entry();
 }
 
+// Whether `text` holds `lower_word` in any letter case, found through its
+// letter at `rare` (one that few other words hold), so that most of the text
+// is passed over by memchr.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lower_word, size_t rare) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  for (const char letter : {lower_word[rare], static_cast<char>(lower_word[rare] - 'a' + 'A')}) {
+    for (size_t from = rare; from < size;) {
+      const void* hit = std::memchr(data + from, letter, size - from);
+      if (hit == nullptr) break;
+      const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+      if (at + lower_word.size() - rare <= size &&
+          IsWord(text.substr(at - rare, lower_word.size()), lower_word)) {
+        return true;
+      }
+      from = at + 1;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view UseKindName(UseKind how) {
@@ -385,6 +423,12 @@ void ScanUses(std::string_view file_name, const SourceText& text, ObjectUses& re
   result.object = DataWindowName(file_name, text.header);
   result.uses.clear();
   const bool datawindow_source = IsDataWindowSourceName(file_name);
+  // Every rule reads the word DataObject or the attribute dddw.name; a text
+  // without either has no use, and most texts are passed over so.
+  const bool dataobject = ContainsIgnoringCase(text.body, "dataobject", 6);
+  if (!dataobject && !(datawindow_source && ContainsIgnoringCase(text.body, "dddw.name", 3))) {
+    return;
+  }
   Lexer lexer(text.body, datawindow_source);
   if (datawindow_source) {
     ScanDataWindowSource(lexer, result.uses);

@@ -267,17 +267,24 @@ void ColumnGrid::JudgeFrom(std::size_t first) {
 void ColumnGrid::SortRange(std::size_t first) {
   const std::size_t column = sort_column_;
   const bool descending = descending_;
-  auto before = [this, column, descending](std::uint32_t a, std::uint32_t b) {
-    const std::string_view fa = RowField(a, column);
-    const std::string_view fb = RowField(b, column);
-    if (IsNumberField(column)) {
-      const long long na = NumberOf(fa);
-      const long long nb = NumberOf(fb);
-      return descending ? nb < na : na < nb;
-    }
-    return descending ? LessIgnoringCase(fb, fa) : LessIgnoringCase(fa, fb);
-  };
   const auto middle = order_.begin() + static_cast<std::ptrdiff_t>(first);
+  // Each row's field found once, not at every comparison.
+  if (IsNumberField(column)) {
+    std::vector<long long> keys(rows_.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+      keys[row] = NumberOf(RowField(row, column));
+    auto before = [&keys, descending](std::uint32_t a, std::uint32_t b) {
+      return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    };
+    std::stable_sort(middle, order_.end(), before);
+    std::inplace_merge(order_.begin(), middle, order_.end(), before);
+    return;
+  }
+  std::vector<std::string_view> keys(rows_.size());
+  for (std::size_t row = 0; row < rows_.size(); ++row) keys[row] = RowField(row, column);
+  auto before = [&keys, descending](std::uint32_t a, std::uint32_t b) {
+    return descending ? LessIgnoringCase(keys[b], keys[a]) : LessIgnoringCase(keys[a], keys[b]);
+  };
   std::stable_sort(middle, order_.end(), before);
   // The earlier rows come first among equals: they were listed first.
   std::inplace_merge(order_.begin(), middle, order_.end(), before);

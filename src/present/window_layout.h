@@ -66,6 +66,7 @@ enum WindowControlId : int {
   kColumnCountLine,
   kSaveCsvButton,
   kColumnsGrid,
+  kUsesCheck,
 };
 
 // A place or a size in any one unit: twips, or pixels at some scale.
@@ -104,7 +105,7 @@ inline constexpr std::string_view kColumnsTab = "Columns";
 // the "Columns" page come last; their places are ColumnsPagePlaces'.
 // The right box is the first page of kResultTabs, whose tab takes the place
 // of the heading "Extraction:" that stood above the box.
-inline constexpr std::array<WindowControl, 22> kWindowControls = {{
+inline constexpr std::array<WindowControl, 23> kWindowControls = {{
     {kFolderLabel,
      WindowControlKind::Label,
      "Folder where  .srd files exist",
@@ -171,6 +172,13 @@ inline constexpr std::array<WindowControl, 22> kWindowControls = {{
      {240, 6600, 3375, 375},
      Follow::Stay,
      Follow::FarEdge},
+    // Below the details option, as wide as the room left of the counters.
+    {kUsesCheck,
+     WindowControlKind::CheckBox,
+     "List which objects use each DataWindow (ex_uses.csv)",
+     {240, 7080, 4335, 375},
+     Follow::Stay,
+     Follow::FarEdge},
     {kCloseButton,
      WindowControlKind::Button,
      "Close",
@@ -230,10 +238,10 @@ inline constexpr WindowControl kGridControl = {
 
 // The controls of the design first, in the order Tab has always taken them;
 // the pages and the grid's controls after them.
-inline constexpr std::array<WindowControlId, 14> kWindowTabOrder = {
-    kFolderBox,   kSubfoldersCheck, kLibrariesCheck, kColumnBlocksBox, kFileLinesBox,
-    kStartButton, kCopyFailedCheck, kDetailsCheck,   kCloseButton,     kBrowseButton,
-    kResultTabs,  kFilterBox,       kColumnsGrid,    kSaveCsvButton,
+inline constexpr std::array<WindowControlId, 15> kWindowTabOrder = {
+    kFolderBox,    kSubfoldersCheck, kLibrariesCheck, kColumnBlocksBox, kFileLinesBox,
+    kStartButton,  kCopyFailedCheck, kDetailsCheck,   kUsesCheck,       kCloseButton,
+    kBrowseButton, kResultTabs,      kFilterBox,      kColumnsGrid,     kSaveCsvButton,
 };
 
 // Where the control sits in kWindowControls; kWindowControls.size() for an unknown identifier.

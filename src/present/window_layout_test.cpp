@@ -152,9 +152,10 @@ TEST(WindowModelLayout, ColumnsPageRowAndGrid) {
 }
 
 TEST(WindowModelLayout, TabOrderKeepsTheDesignsAndAddsTheNewAfter) {
-  const WindowControlId design[] = {
-      kFolderBox,   kSubfoldersCheck, kLibrariesCheck, kColumnBlocksBox, kFileLinesBox,
-      kStartButton, kCopyFailedCheck, kDetailsCheck,   kCloseButton,     kBrowseButton};
+  const WindowControlId design[] = {kFolderBox,       kSubfoldersCheck, kLibrariesCheck,
+                                    kColumnBlocksBox, kFileLinesBox,    kStartButton,
+                                    kCopyFailedCheck, kDetailsCheck,    kUsesCheck,
+                                    kCloseButton,     kBrowseButton};
   EXPECT_TRUE(std::equal(std::begin(design), std::end(design), kWindowTabOrder.begin()));
   EXPECT_EQ(NextInWindowTabOrder(kBrowseButton, false), kResultTabs);
   EXPECT_EQ(NextInWindowTabOrder(kSaveCsvButton, false), kFolderBox);

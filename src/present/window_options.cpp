@@ -9,6 +9,7 @@ RunOptions RunOptionsFor(const Path& folder, const WindowOptions& options, int j
   run.copy_failed = options.copy_failed;
   run.subfolders = options.subfolders;
   run.libraries = options.libraries;
+  run.uses = options.uses;
   // How a refusal for want of .srd files tells the user to read the libraries.
   run.libraries_choice = "tick \"Read .pbl libraries\"";
   run.details = true;

@@ -11,6 +11,7 @@ struct WindowOptions {
   bool details = false;     // ex_cols.csv is written beside ex_cols.txt
   bool subfolders = false;  // the folder's subfolders are read too
   bool libraries = false;   // .pbl libraries are read besides .srd exports
+  bool uses = false;        // ex_uses.csv and ex_unused.txt are written too
 };
 
 // The options of a run on `folder` as typed (the run removes the blanks).

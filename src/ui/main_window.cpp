@@ -212,6 +212,7 @@ MainWindow::MainWindow(FileServices& files) : files_(files) {
   warning_line_ = Place(MakeLabel(this, "warning_line", kWarningLine), kWarningLine);
   // The run's further options, all off until the user ticks them.
   details_check_ = Place(MakeCheckBox(this, "details_check", kDetailsCheck, false), kDetailsCheck);
+  uses_check_ = Place(MakeCheckBox(this, "uses_check", kUsesCheck, false), kUsesCheck);
   subfolders_check_ =
       Place(MakeCheckBox(this, "subfolders_check", kSubfoldersCheck, false), kSubfoldersCheck);
   libraries_check_ =
@@ -227,6 +228,7 @@ MainWindow::MainWindow(FileServices& files) : files_(files) {
                                 start_button_,
                                 copy_failed_check_,
                                 details_check_,
+                                uses_check_,
                                 close_button_,
                                 browse_button_,
                                 result_tabs_->tabBar(),
@@ -346,7 +348,7 @@ void MainWindow::EndRun() {
 
 WindowOptions MainWindow::Options() const {
   return {copy_failed_check_->isChecked(), details_check_->isChecked(),
-          subfolders_check_->isChecked(), libraries_check_->isChecked()};
+          subfolders_check_->isChecked(), libraries_check_->isChecked(), uses_check_->isChecked()};
 }
 
 void MainWindow::PlaceControl(QWidget* control, WindowControlId id, const QString& widest_text) {

@@ -95,6 +95,7 @@ class MainWindow : public QWidget {
   QPushButton* browse_button() const { return browse_button_; }
   QLabel* warning_line() const { return warning_line_; }
   QCheckBox* details_check() const { return details_check_; }
+  QCheckBox* uses_check() const { return uses_check_; }
   QCheckBox* subfolders_check() const { return subfolders_check_; }
   QCheckBox* libraries_check() const { return libraries_check_; }
 
@@ -151,6 +152,7 @@ class MainWindow : public QWidget {
   QPushButton* browse_button_;
   QLabel* warning_line_;
   QCheckBox* details_check_;
+  QCheckBox* uses_check_;
   QCheckBox* subfolders_check_;
   QCheckBox* libraries_check_;
   ColumnsPage* columns_page_;

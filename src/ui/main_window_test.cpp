@@ -233,8 +233,9 @@ class MainWindowTest : public QObject {
     QVERIFY(w.window.windowState() & Qt::WindowMaximized);
     const QRect restored = w.window.normalGeometry();
     QCOMPARE(restored.size(), w.window.ClientSize());
-    // The right box's right edge at 728 pixels, and the controls' left margin beyond it.
-    QCOMPARE(restored.size(), QSize(744, 482));
+    // The right box's right edge at 728 pixels, and the controls' left margin beyond it;
+    // the uses option below the details option, and the bottom margin below it.
+    QCOMPARE(restored.size(), QSize(744, 508));
     const QPoint centre = w.window.screen()->availableGeometry().center();
     QVERIFY2((restored.center() - centre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("restored at %1,%2").arg(restored.x()).arg(restored.y())));
@@ -281,6 +282,8 @@ class MainWindowTest : public QObject {
     row("browse_button", "QPushButton", "...", FromTwips(7515, 360, 675, 285), standard);
     row("details_check", "QCheckBox", "Also write column details (ex_cols.csv)",
         FromTwips(240, 6600, 3375, 375), standard);
+    row("uses_check", "QCheckBox", "List which objects use each DataWindow (ex_uses.csv)",
+        FromTwips(240, 7080, 4335, 375), standard);
     row("subfolders_check", "QCheckBox", "Include subfolders", FromTwips(6120, 720, 2055, 285),
         standard);
     row("libraries_check", "QCheckBox", "Read .pbl libraries", FromTwips(8280, 720, 2055, 285),
@@ -377,7 +380,7 @@ class MainWindowTest : public QObject {
       const QList<QWidget*> controls =
           w.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
       // The right box stands inside the tabs.
-      QCOMPARE(controls.size(), 18);
+      QCOMPARE(controls.size(), 19);
       for (QWidget* control : controls) {
         const QRect place = control->geometry();
         QVERIFY2(TextFits(*control, place.size()), qPrintable(control->objectName()));
@@ -545,7 +548,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(moved(name), QPoint(extra.width(), 0));
       QCOMPARE(grown(name), QSize(0, 0));
     }
-    for (const char* name : {"copy_failed_check", "details_check", "file_count_label",
+    for (const char* name : {"copy_failed_check", "details_check", "uses_check", "file_count_label",
                              "complete_label", "seconds_label", "seconds_caption"}) {
       QCOMPARE(moved(name), QPoint(0, extra.height()));
       QCOMPARE(grown(name), QSize(0, 0));
@@ -612,13 +615,17 @@ class MainWindowTest : public QObject {
     }
     // Only the copy option starts ticked; the options follow the check boxes.
     WindowOptions options = w.window.Options();
-    QVERIFY(options.copy_failed && !options.details && !options.subfolders && !options.libraries);
+    QVERIFY(options.copy_failed && !options.details && !options.subfolders && !options.libraries &&
+            !options.uses);
     w.window.copy_failed_check()->setChecked(false);
     w.window.details_check()->setChecked(true);
     w.window.subfolders_check()->setChecked(true);
     w.window.libraries_check()->setChecked(true);
+    w.window.uses_check()->setChecked(true);
     options = w.window.Options();
-    QVERIFY(!options.copy_failed && options.details && options.subfolders && options.libraries);
+    QVERIFY(!options.copy_failed && options.details && options.subfolders && options.libraries &&
+            options.uses);
+    QVERIFY(RunOptionsFor("/f", options, 1).uses);
   }
 
   // The manual page and both readmes describe every check box by its caption.
@@ -641,10 +648,11 @@ class MainWindowTest : public QObject {
     Window w;
     QVERIFY(w.OpenActive());
     QCOMPARE(QApplication::focusWidget(), w.window.folder_edit());
-    const std::vector<QWidget*> order = {
-        w.window.subfolders_check(), w.window.libraries_check(), w.window.extraction_box(),
-        w.window.files_box(),        w.window.start_button(),    w.window.copy_failed_check(),
-        w.window.details_check(),    w.window.close_button(),    w.window.browse_button()};
+    const std::vector<QWidget*> order = {w.window.subfolders_check(), w.window.libraries_check(),
+                                         w.window.extraction_box(),   w.window.files_box(),
+                                         w.window.start_button(),     w.window.copy_failed_check(),
+                                         w.window.details_check(),    w.window.uses_check(),
+                                         w.window.close_button(),     w.window.browse_button()};
     for (QWidget* next : order) {
       PressTab(QApplication::focusWidget());
       QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());

@@ -511,6 +511,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(opened[0], QDir(folder).filePath(first.data().toString()));
     QVERIFY(QFileInfo(opened[1]).isFile());
     QVERIFY(answerer.boxes().size() == 1);
+
+    // Unticked, the details box only keeps ex_cols.csv from being written:
+    // the grid holds every row all the same.
+    QVERIFY(QFile::remove(folder + "/ex_cols.csv"));
+    w.window.details_check()->setChecked(false);
+    w.window.start_button()->click();
+    QVERIFY(w.RunToEnd());
+    QVERIFY(!QFile::exists(folder + "/ex_cols.csv"));
+    QCOMPARE(page.Model().Grid().RowCount(), static_cast<std::size_t>(rows));
+    QCOMPARE(page.Model().rowCount(), matching);
   }
 
   // A larger window gives its room to the two boxes; the buttons and check

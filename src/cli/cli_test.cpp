@@ -188,6 +188,14 @@ TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
   EXPECT_EQ(RunCli("--quiet " + Quoted(folder.text())).status, 0);
   EXPECT_FALSE(folder.Exists("ex_cols.csv"));
   EXPECT_FALSE(folder.Exists("ex_cols.json"));
+  EXPECT_FALSE(folder.Exists("ex_refs.csv"));
+  EXPECT_EQ(RunCli("--quiet --refs " + Quoted(folder.text())).status, 0);
+  EXPECT_FALSE(folder.Exists("ex_cols.csv")) << "ex_refs.csv alone";
+  EXPECT_EQ(folder.Read("ex_refs.csv"),
+            "\xEF\xBB\xBF"
+            "file,datawindow,table,column,role\r\n"
+            "a.srd,d_a,dbo.emp,id,column\r\na.srd,d_a,dbo.emp,id,select\r\n"
+            "a.srd,d_a,dbo.emp,,table\r\n");
   // Named from its parent, with a step and a separator too many.
   const std::string name = folder.path().filename().string();
   Result both = RunCli("--quiet --csv --json " + Quoted("./" + name + "/./"),
@@ -195,7 +203,7 @@ TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
   EXPECT_EQ(both.status, 0) << both.err;
   EXPECT_TRUE(folder.Read("ex_cols.csv")
                   .ends_with("\r\na.srd,d_a,1,id,dbo.emp.id,dbo.emp,id,long,no,no,no,no,'=1+1\t1/"
-                             ",,dbo.emp,,sql,dbo.emp,"
+                             ",,dbo.emp,,sql,SELECT id FROM dbo.emp,dbo.emp,"
                              "\r\n"));
   EXPECT_TRUE(folder.Read("ex_cols.csv")
                   .starts_with("\xEF\xBB\xBF"
@@ -211,9 +219,10 @@ TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
   Result found = RunCli("--find EMP.ID " + Quoted(folder.text()));
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_TRUE(found.out.starts_with("file,datawindow,")) << "no byte-order mark: " << found.out;
-  EXPECT_NE(found.out.find("\na.srd,d_a,1,id,dbo.emp.id,dbo.emp,id,long,no,no,no,no,'=1+1\t1/,"),
-            std::string::npos)
-      << found.out;
+  EXPECT_EQ(found.out,
+            "file,datawindow,table,column,role\r\n"
+            "a.srd,d_a,dbo.emp,id,column\r\na.srd,d_a,dbo.emp,id,select\r\n")
+      << "every use with its role";
   EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
   EXPECT_EQ(RunCli("--find . " + Quoted(folder.text())).status, 2);
 

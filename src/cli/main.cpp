@@ -18,6 +18,7 @@
 #include "run/details_reports.h"
 #include "run/details_writer.h"
 #include "run/folder_run.h"
+#include "run/references_report.h"
 #include "run/source_export.h"
 #include "run/uses_report.h"
 
@@ -182,14 +183,18 @@ int main(int argc, char** argv) {
       ->excludes("FOLDER");
   bool csv = false;
   bool json = false;
+  bool refs = false;
   std::string find;
   app.add_flag("--csv", csv,
                HelpPath("also write FOLDER/ex_cols.csv: every column entry's details"));
   app.add_flag("--json", json,
                HelpPath("also write FOLDER/ex_cols.json: the same details, as JSON"));
+  app.add_flag("--refs", refs,
+               HelpPath("also write FOLDER/ex_refs.csv: every table and column each DataWindow "
+                        "uses, with the role of the use"));
   app.add_option("--find", find,
-                 "TABLE or TABLE.COLUMN: print the CSV rows of the column entries that use it, "
-                 "and of the DataWindows that read or update a TABLE; writes nothing")
+                 "TABLE or TABLE.COLUMN: print the ex_refs.csv rows of every use of it (its "
+                 "role too: column, select, where, ...); writes nothing")
       ->excludes("--export-sources");
   bool uses = false;
   std::string find_uses;
@@ -319,7 +324,7 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     std::string rows;
-    colvane::AppendDetailsCsvHeader(rows);
+    colvane::AppendReferencesCsvHeader(rows);
     // The rows are the search's only output: a full disk or a closed stream
     // loses them, and the first failed write is the search's failure.
     int write_error = 0;
@@ -336,7 +341,7 @@ int main(int argc, char** argv) {
         run_options, {files, view},
         [&](std::string_view file, std::string_view datawindow,
             const colvane::DataWindowText& details) {
-          colvane::AppendFindRows(name, {file, datawindow}, details, rows);
+          colvane::AppendFindReferenceRows(name, {file, datawindow}, details, rows);
           if (rows.size() > (1 << 20)) put_rows();
         });
     if (!searched) return kExitRefused;
@@ -358,9 +363,9 @@ int main(int argc, char** argv) {
   run_options.jobs = jobs;
   run_options.uses = uses;
 
-  colvane::DetailsWriter details(csv, json);
+  colvane::DetailsWriter details(csv, json, refs);
   const colvane::RunResult result =
-      colvane::StartRun(run_options, {files, view, csv || json ? &details : nullptr});
+      colvane::StartRun(run_options, {files, view, csv || json || refs ? &details : nullptr});
   switch (result.outcome) {
     case colvane::RunOutcome::Completed:
       return result.totals.unreadable > 0 || result.totals.not_copied > 0 ||

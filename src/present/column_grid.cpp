@@ -16,14 +16,14 @@ namespace {
 
 // ex_cols.csv's fields: the DataWindow's (file, datawindow, then
 // update_table to arguments) and the column entry's between them.
-constexpr std::size_t kFieldCount = 19;
+constexpr std::size_t kFieldCount = 20;
 constexpr std::size_t kColumnFieldsBegin = 2;
 constexpr std::size_t kColumnFieldsEnd = 14;
 constexpr std::size_t kColumnNumber = 2;
 constexpr std::size_t kTable = 5;
 constexpr std::size_t kDbColumn = 6;
 constexpr std::size_t kUpdateWhere = 15;
-constexpr std::size_t kTables = 17;
+constexpr std::size_t kTables = 18;
 
 // A field as the grid shows it: without the "'" that AppendCsvField puts
 // before a text a spreadsheet would take for a formula, and puts back on saving.

@@ -65,9 +65,9 @@ constexpr std::size_t kType = 7;
 
 TEST(ColumnGrid, RowsAreExColsCsvsRows) {
   ColumnGrid grid;
-  ASSERT_EQ(grid.ColumnCount(), 19U);
+  ASSERT_EQ(grid.ColumnCount(), 20U);
   EXPECT_EQ(grid.Caption(0), "file");
-  EXPECT_EQ(grid.Caption(18), "arguments");
+  EXPECT_EQ(grid.Caption(19), "arguments");
   const std::string rows = FixtureRows();
   // In two pieces, split inside the second DataWindow, as a run may hand them.
   const std::size_t split = rows.find("app.pbl/d_orders.srd,d_orders,2");
@@ -77,8 +77,8 @@ TEST(ColumnGrid, RowsAreExColsCsvsRows) {
   EXPECT_EQ(grid.Field(1, kName), "name");
   EXPECT_EQ(grid.Field(1, 12), "A\tB,\"quoted\"\r\nline");
   EXPECT_EQ(grid.Field(4, 0), "app.pbl/d_orders.srd");
-  EXPECT_EQ(grid.Field(0, 17), "dbo.customer;orders");
-  EXPECT_EQ(grid.Field(0, 18), "as_id string");
+  EXPECT_EQ(grid.Field(0, 18), "dbo.customer;orders");
+  EXPECT_EQ(grid.Field(0, 19), "as_id string");
   EXPECT_EQ(grid.Field(0, 8), "yes");
   EXPECT_EQ(grid.Field(2, 13), "=1+2");
   EXPECT_EQ(grid.Field(0, 13), "-1");
@@ -154,7 +154,7 @@ TEST(ColumnGrid, FilterMatchesAnyFieldAndFindsNames) {
   grid.SortBy(0, true);
   EXPECT_EQ(ColumnOf(grid, 0), (std::vector<std::string>{"d_customers.srd", "app.pbl/d_orders.srd",
                                                          "app.pbl/d_orders.srd"}));
-  grid.AddCsvRows("d_x.srd,d_x,1,customerid,,,,,no,no,no,no,,,,,none,,\r\n");
+  grid.AddCsvRows("d_x.srd,d_x,1,customerid,,,,,no,no,no,no,,,,,none,,,\r\n");
   EXPECT_EQ(grid.CountLine(), "4 of 7 columns");
   EXPECT_EQ(grid.Field(0, 0), "d_x.srd");
 }

@@ -1,4 +1,4 @@
-// ex_cols.csv rows, ex_cols.json pieces and --find rows.
+// ex_cols.csv rows, ex_cols.json pieces and what --find looks for.
 #include "run/details_reports.h"
 
 #include <chrono>
@@ -12,9 +12,8 @@ namespace {
 
 constexpr std::string_view kCsvHeader =
     "file,datawindow,column_number,name,dbname,table,db_column,type,key,identity,update,"
-    "updatewhereclause,values,initial,update_table,updatewhere,data_source,tables,arguments\r\n";
-// The column fields of a row for a DataWindow without a matching entry.
-constexpr std::string_view kEmptyColumnFields = ",,,,,,,,,,,";
+    "updatewhereclause,values,initial,update_table,updatewhere,data_source,sql,tables,"
+    "arguments\r\n";
 
 std::string Utf8Name(std::string_view name) {
   std::string text;
@@ -28,7 +27,7 @@ std::string_view YesNo(bool flag) { return flag ? "yes" : "no"; }
 // without the comma that joins it to the column fields.
 struct RowEdges {
   std::string head;  // file,datawindow
-  std::string tail;  // update_table,updatewhere,data_source,tables,arguments
+  std::string tail;  // update_table,updatewhere,data_source,sql,tables,arguments
 };
 
 RowEdges EdgesOf(const DataWindowNames& names, const DataWindowText& details) {
@@ -42,6 +41,8 @@ RowEdges EdgesOf(const DataWindowNames& names, const DataWindowText& details) {
   if (details.updatewhere.has_value()) edges.tail += std::to_string(*details.updatewhere);
   edges.tail += ',';
   edges.tail += DataSourceName(details.data_source);
+  edges.tail += ',';
+  AppendCsvField(details.sql, edges.tail);
   edges.tail += ',';
   std::string joined;
   for (const std::string& table : details.tables) {
@@ -83,14 +84,10 @@ void AppendColumnFields(size_t number, const ColumnText& column, std::string& ou
   AppendCsvField(column.initial.value_or(""), out);
 }
 
-void AppendRow(const RowEdges& edges, const ColumnText* column, size_t number, std::string& out) {
+void AppendRow(const RowEdges& edges, const ColumnText& column, size_t number, std::string& out) {
   out += edges.head;
   out += ',';
-  if (column != nullptr) {
-    AppendColumnFields(number, *column, out);
-  } else {
-    out += kEmptyColumnFields;
-  }
+  AppendColumnFields(number, column, out);
   out += ',';
   out += edges.tail;
   out += "\r\n";
@@ -211,7 +208,7 @@ void AppendDetailsCsvRows(const DataWindowNames& names, const DataWindowText& de
   if (details.columns.empty()) return;
   const RowEdges edges = EdgesOf(names, details);
   for (size_t i = 0; i < details.columns.size(); ++i) {
-    AppendRow(edges, &details.columns[i], i + 1, out);
+    AppendRow(edges, details.columns[i], i + 1, out);
   }
 }
 
@@ -246,6 +243,8 @@ void AppendDetailsJsonDataWindow(const DataWindowNames& names, const DataWindowT
   AppendJsonString(Utf8Name(names.datawindow), out);
   AppendJsonKey("data_source", false, out);
   AppendJsonString(DataSourceName(details.data_source), out);
+  AppendJsonKey("sql", false, out);
+  AppendJsonString(details.sql, out);
   AppendJsonKey("update_table", false, out);
   AppendJsonOrNull(details.update_table, out);
   AppendJsonKey("updatewhere", false, out);
@@ -265,6 +264,20 @@ void AppendDetailsJsonDataWindow(const DataWindowNames& names, const DataWindowT
   out += ']';
   AppendJsonKey("tables", false, out);
   AppendJsonStrings(details.tables, out);
+  AppendJsonKey("references", false, out);
+  out += '[';
+  for (size_t i = 0; i < details.references.size(); ++i) {
+    const TableReference& reference = details.references[i];
+    out += i > 0 ? ",{" : "{";
+    AppendJsonKey("table", true, out);
+    AppendJsonString(reference.table, out);
+    AppendJsonKey("column", false, out);
+    AppendJsonString(reference.column, out);
+    AppendJsonKey("role", false, out);
+    AppendJsonString(RoleName(reference.role), out);
+    out += '}';
+  }
+  out += ']';
   AppendJsonKey("columns", false, out);
   out += '[';
   for (size_t i = 0; i < details.columns.size(); ++i) {
@@ -305,6 +318,17 @@ void AppendDetailsJsonDataWindow(const DataWindowNames& names, const DataWindowT
     AppendJsonOrNull(column.initial, out);
     out += '}';
   }
+  out += ']';
+  AppendJsonKey("computes", false, out);
+  out += '[';
+  for (size_t i = 0; i < details.computes.size(); ++i) {
+    out += i > 0 ? ",{" : "{";
+    AppendJsonKey("name", true, out);
+    AppendJsonString(details.computes[i].name, out);
+    AppendJsonKey("expression", false, out);
+    AppendJsonString(details.computes[i].expression, out);
+    out += '}';
+  }
   out += "]}";
 }
 
@@ -338,32 +362,6 @@ bool FindNamesColumn(const FindName& find, std::string_view table, std::string_v
 
 bool FindNamesTable(const FindName& find, std::string_view table) {
   return find.column.empty() && TableMatches(table, find.table);
-}
-
-size_t AppendFindRows(const FindName& find, const DataWindowNames& names,
-                      const DataWindowText& details, std::string& out) {
-  std::optional<RowEdges> edges;  // made at the first row
-  size_t rows = 0;
-  const auto add = [&](const ColumnText* column, size_t number) {
-    if (!edges.has_value()) edges = EdgesOf(names, details);
-    AppendRow(*edges, column, number, out);
-    ++rows;
-  };
-  for (size_t i = 0; i < details.columns.size(); ++i) {
-    const ColumnText& column = details.columns[i];
-    if (column.dbname.has_value() && FindNamesColumn(find, column.table, column.db_column)) {
-      add(&column, i + 1);
-    }
-  }
-  if (rows == 0 && find.column.empty()) {
-    for (const std::string& table : details.tables) {
-      if (FindNamesTable(find, table)) {
-        add(nullptr, 0);
-        break;
-      }
-    }
-  }
-  return rows;
 }
 
 }  // namespace colvane

@@ -1,4 +1,4 @@
-// The texts of ex_cols.csv and ex_cols.json, and the rows that --find picks,
+// The texts of ex_cols.csv and ex_cols.json, and what --find looks for,
 // built piece by piece from decoded details so that a run can stream them.
 #pragma once
 
@@ -64,14 +64,5 @@ bool ParseFindName(std::string_view text, FindName& name);
 // tables a DataWindow reads or updates) is the table of a bare TABLE.
 bool FindNamesColumn(const FindName& find, std::string_view table, std::string_view db_column);
 bool FindNamesTable(const FindName& find, std::string_view table);
-
-// Appends the ex_cols.csv rows of the DataWindow's column entries that match,
-// letter case aside (ASCII letters): an entry whose dbname table is TABLE or
-// ends in "." and TABLE, and for TABLE.COLUMN whose db_column is COLUMN too.
-// For a bare TABLE, a DataWindow that reads or updates a matching table with
-// no matching entry gives one row whose column fields are empty. Returns the
-// number of rows appended.
-size_t AppendFindRows(const FindName& find, const DataWindowNames& names,
-                      const DataWindowText& details, std::string& out);
 
 }  // namespace colvane

@@ -1,4 +1,4 @@
-// The texts of ex_cols.csv and ex_cols.json and the --find rows, checked byte
+// The texts of ex_cols.csv and ex_cols.json and what --find looks for, checked byte
 // for byte, and read back by Python's csv and json modules over the corpus.
 #include "run/details_reports.h"
 
@@ -27,7 +27,8 @@ using Json = nlohmann::json;
 
 const std::string kHeader =
     "file,datawindow,column_number,name,dbname,table,db_column,type,key,identity,update,"
-    "updatewhereclause,values,initial,update_table,updatewhere,data_source,tables,arguments\r\n";
+    "updatewhereclause,values,initial,update_table,updatewhere,data_source,sql,tables,"
+    "arguments\r\n";
 
 // A PBSELECT DataWindow with values that need quoting, and an entry with nothing but a type.
 DataWindowText Employee() {
@@ -54,7 +55,11 @@ DataWindowText Employee() {
                        .values = "Active\tA/On \"Leave\", paid\tL/\r\nx",
                        .initial = "A",
                        .updatewhereclause = true},
-                      {.type = "decimal(2)"}}};
+                      {.type = "decimal(2)"}},
+          .computes = {{"c_pay", "salary * 12"}},
+          .sql = "SELECT e.emp_id, e.status\r\nFROM dbo.employee e",
+          .references = {{"dbo.employee", "emp_id", ReferenceRole::Column},
+                         {"dbo.employee", "", ReferenceRole::Table}}};
 }
 
 DataWindowText Procedure() {
@@ -72,7 +77,8 @@ TEST(DetailsCsv, RowsByteForByte) {
   AppendDetailsCsvRows({"d,quoted \"name\".srd", "d_proc"}, Procedure(), csv);
   AppendDetailsCsvRows({"d_none.srd", "d_none"}, DataWindowText{}, csv);
   const std::string tail =
-      ",dbo.employee,1,pbselect,dbo.employee;dept,as_dept string;an_ids numberlist\r\n";
+      ",dbo.employee,1,pbselect,\"SELECT e.emp_id, e.status\r\nFROM dbo.employee e\","
+      "dbo.employee;dept,as_dept string;an_ids numberlist\r\n";
   EXPECT_EQ(csv,
             kHeader +
                 "d_emp.srd,d_emp,1,emp_id,dbo.employee.emp_id,dbo.employee,emp_id,long,"
@@ -82,7 +88,7 @@ TEST(DetailsCsv, RowsByteForByte) {
                 "no,no,no,yes,\"Active\tA/On \"\"Leave\"\", paid\tL/\r\nx\",A" +
                 tail + "d_emp.srd,d_emp,3,,,,,decimal(2),no,no,no,no,," + tail +
                 "\"d,quoted \"\"name\"\".srd\",d_proc,1,id,id,,id,number,no,no,no,no,,\"a\rb\",,,"
-                "procedure,,customer_id number\r\n");
+                "procedure,,,customer_id number\r\n");
 }
 
 TEST(DetailsCsv, NamesInTheCodePageBecomeUtf8) {
@@ -113,9 +119,12 @@ TEST(DetailsJson, PiecesMakeOneStrictDocument) {
   const Json& employee = json["datawindows"][0];
   EXPECT_EQ(employee, Json::parse(R"json({
     "file": "d_emp.srd", "datawindow": "d_emp", "data_source": "pbselect",
+    "sql": "SELECT e.emp_id, e.status\r\nFROM dbo.employee e",
     "update_table": "dbo.employee", "updatewhere": 1, "updatekeyinplace": true,
     "arguments": [{"name": "as_dept", "type": "string"}, {"name": "an_ids", "type": "numberlist"}],
     "tables": ["dbo.employee", "dept"],
+    "references": [{"table": "dbo.employee", "column": "emp_id", "role": "column"},
+                   {"table": "dbo.employee", "column": "", "role": "table"}],
     "columns": [
       {"number": 1, "name": "emp_id", "dbname": "dbo.employee.emp_id", "table": "dbo.employee",
        "db_column": "emp_id", "type": "long", "key": true, "identity": true, "update": true,
@@ -126,12 +135,13 @@ TEST(DetailsJson, PiecesMakeOneStrictDocument) {
        "initial": "A"},
       {"number": 3, "name": null, "dbname": null, "table": null, "db_column": null,
        "type": "decimal(2)", "key": false, "identity": false, "update": false,
-       "updatewhereclause": false, "values": null, "initial": null}]})json"));
+       "updatewhereclause": false, "values": null, "initial": null}],
+    "computes": [{"name": "c_pay", "expression": "salary * 12"}]})json"));
   EXPECT_EQ(json["datawindows"][1]["columns"][0]["table"], "") << "a dbname without a table";
   EXPECT_EQ(json["datawindows"][2], Json::parse(R"({
-    "file": "d_none.srd", "datawindow": "d_none", "data_source": "none", "update_table": null,
-    "updatewhere": null, "updatekeyinplace": false, "arguments": [], "tables": [],
-    "columns": []})"));
+    "file": "d_none.srd", "datawindow": "d_none", "data_source": "none", "sql": "",
+    "update_table": null, "updatewhere": null, "updatekeyinplace": false, "arguments": [],
+    "tables": [], "references": [], "columns": [], "computes": []})"));
 }
 
 // Every text a value can hold comes out as strict JSON that reads back as
@@ -196,55 +206,6 @@ TEST(FindName, Parsing) {
     EXPECT_EQ(name.table, c.table) << c.text;
     EXPECT_EQ(name.column, c.column) << c.text;
   }
-}
-
-TEST(FindName, MatchingRows) {
-  // Reads dept through its PBSELECT without a column from it, and updates dbo.employee.
-  DataWindowText employee = Employee();
-  const std::string tail =
-      ",dbo.employee,1,pbselect,dbo.employee;dept,as_dept string;an_ids numberlist\r\n";
-  const std::string emp_id =
-      "d_emp.srd,d_emp,1,emp_id,dbo.employee.emp_id,dbo.employee,emp_id,long,yes,yes,yes,yes,," +
-      tail;
-  const std::string status =
-      "d_emp.srd,d_emp,2,status,dbo.employee.status,dbo.employee,status,char(1),no,no,no,yes,"
-      "\"Active\tA/On \"\"Leave\"\", paid\tL/\r\nx\",A" +
-      tail;
-  const std::string table_only = "d_emp.srd,d_emp" + std::string(13, ',') + tail.substr(1);
-  const struct {
-    std::string find;
-    size_t count;
-    std::string rows;
-  } cases[] = {
-      {"employee", 2, emp_id + status},
-      {"EMPLOYEE", 2, emp_id + status},
-      {"dbo.employee.emp_id", 1, emp_id},
-      {"employee.EMP_ID", 1, emp_id},
-      {"employee.status", 1, status},
-      {"dept", 1, table_only},
-      {"dept.emp_id", 0, ""},
-      {"ployee", 0, ""},
-      {"dbo", 0, ""},
-      {"employee.emp", 0, ""},
-      {"bo.employee.emp_id", 0, ""},
-  };
-  for (const auto& c : cases) {
-    FindName find;
-    ASSERT_TRUE(ParseFindName(c.find, find)) << c.find;
-    std::string rows = "kept|";
-    EXPECT_EQ(AppendFindRows(find, {"d_emp.srd", "d_emp"}, employee, rows), c.count) << c.find;
-    EXPECT_EQ(rows, "kept|" + c.rows) << c.find;
-  }
-
-  // The update table alone makes a table row too.
-  employee.tables = {"dbo.employee"};
-  employee.columns.clear();
-  FindName find;
-  ASSERT_TRUE(ParseFindName("Employee", find));
-  std::string rows;
-  EXPECT_EQ(AppendFindRows(find, {"d_emp.srd", "d_emp"}, employee, rows), 1u);
-  EXPECT_EQ(rows, "d_emp.srd,d_emp" + std::string(13, ',') +
-                      "dbo.employee,1,pbselect,dbo.employee,as_dept string;an_ids numberlist\r\n");
 }
 
 // Reads ex_cols.csv with the csv module and ex_cols.json with the json module,
@@ -350,6 +311,8 @@ TEST(DetailsReports, PythonReadsBackWhatWasWritten) {
     AppendNameAsUtf8(listed[i].file, utf8_file);
     EXPECT_EQ(datawindows[i]["file"], utf8_file);
     EXPECT_EQ(datawindows[i]["tables"], Json(dw.tables)) << utf8_file;
+    EXPECT_EQ(datawindows[i]["sql"], dw.sql) << utf8_file;
+    EXPECT_EQ(datawindows[i]["references"].size(), dw.references.size()) << utf8_file;
     ASSERT_EQ(datawindows[i]["columns"].size(), dw.columns.size()) << utf8_file;
     for (size_t j = 0; j < dw.columns.size(); ++j, ++row) {
       const ColumnText& column = dw.columns[j];
@@ -358,6 +321,7 @@ TEST(DetailsReports, PythonReadsBackWhatWasWritten) {
       const Json& from_csv = rows[row];
       EXPECT_EQ(from_csv[0], utf8_file);
       EXPECT_EQ(from_csv[2], std::to_string(j + 1));
+      EXPECT_EQ(from_csv[17], SpreadsheetSafe(dw.sql)) << utf8_file << " sql";
       for (const auto& [field, index, value] :
            {std::tuple{"name", 3, &column.name}, std::tuple{"dbname", 4, &column.dbname},
             std::tuple{"type", 7, &column.type}, std::tuple{"values", 12, &column.values},

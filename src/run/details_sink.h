@@ -1,4 +1,4 @@
-// Where a run sends the details of each DataWindow (ex_cols.csv, ex_cols.json)
+// Where a run sends the details of each DataWindow (ex_cols.csv, ex_cols.json, ex_refs.csv)
 // when they are asked for. The writer lives outside the core, which needs only
 // this interface; a run without details has no sink.
 #pragma once
@@ -16,6 +16,7 @@ namespace colvane {
 struct RenderedDetails {
   std::string csv;
   std::string json;
+  std::string refs;  // ex_refs.csv
 };
 
 class DetailsSink {

@@ -3,11 +3,13 @@
 
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "platform/absolute_path.h"
 #include "platform/path_text.h"
 #include "platform/temporary_name.h"
 #include "run/details_reports.h"
+#include "run/references_report.h"
 
 namespace colvane {
 namespace {
@@ -58,20 +60,34 @@ bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime star
   sealed_ = false;
   first_datawindow_ = true;
   failed_.clear();
-  for (const bool wanted : {csv_, json_}) {
-    if (!wanted) continue;
+  json_output_ = nullptr;
+  const std::pair<bool, Report> wanted[] = {
+      {csv_, Report::Csv}, {json_, Report::Json}, {refs_, Report::Refs}};
+  for (const auto& [asked, report] : wanted) {
+    if (!asked) continue;
     outputs_.push_back(std::make_unique<Output>());
     Output& output = *outputs_.back();
-    const bool is_csv = outputs_.size() == 1 && csv_;
-    if (!Open(output, folder / (is_csv ? kDetailsCsvName : kDetailsJsonName), message)) {
+    output.report = report;
+    const std::string_view name = report == Report::Csv    ? kDetailsCsvName
+                                  : report == Report::Json ? kDetailsJsonName
+                                                           : kReferencesCsvName;
+    if (!Open(output, folder / name, message)) {
       Abandon();
       return false;
     }
-    if (is_csv) {
-      output.pending += kUtf8ByteOrderMark;
-      AppendDetailsCsvHeader(output.pending);
-    } else {
-      AppendDetailsJsonBegin(NameText(AbsolutePath(folder)), start, output.pending);
+    switch (report) {
+      case Report::Csv:
+        output.pending += kUtf8ByteOrderMark;
+        AppendDetailsCsvHeader(output.pending);
+        break;
+      case Report::Json:
+        json_output_ = &output;
+        AppendDetailsJsonBegin(NameText(AbsolutePath(folder)), start, output.pending);
+        break;
+      case Report::Refs:
+        output.pending += kUtf8ByteOrderMark;
+        AppendReferencesCsvHeader(output.pending);
+        break;
     }
   }
   return true;
@@ -136,24 +152,29 @@ void DetailsWriter::Render(std::string_view file, std::string_view datawindow,
   const DataWindowNames names{file, datawindow};
   rendered.csv.clear();
   rendered.json.clear();
+  rendered.refs.clear();
   if (csv_) AppendDetailsCsvRows(names, details, rendered.csv);
   // The comma that parts it from the DataWindow before is the run's to add.
   if (json_) AppendDetailsJsonDataWindow(names, details, true, rendered.json);
+  if (refs_) AppendReferencesCsvRows(names, details, rendered.refs);
 }
 
 void DetailsWriter::AddDataWindow(const RenderedDetails& rendered) {
-  size_t next = 0;
-  if (csv_) {
-    Output& output = *outputs_[next++];
-    output.pending += rendered.csv;
-    Flush(output, false);
-  }
-  if (json_) {
-    Output& output = *outputs_[next];
-    if (!first_datawindow_) output.pending += ',';
-    output.pending += rendered.json;
-    first_datawindow_ = false;
-    Flush(output, false);
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    switch (output->report) {
+      case Report::Csv:
+        output->pending += rendered.csv;
+        break;
+      case Report::Json:
+        if (!first_datawindow_) output->pending += ',';
+        output->pending += rendered.json;
+        first_datawindow_ = false;
+        break;
+      case Report::Refs:
+        output->pending += rendered.refs;
+        break;
+    }
+    Flush(*output, false);
   }
 }
 
@@ -164,7 +185,7 @@ void DetailsWriter::AddFailed(std::string_view file) {
 void DetailsWriter::Seal(WallTime end) {
   if (sealed_ || outputs_.empty()) return;
   sealed_ = true;
-  if (json_) AppendDetailsJsonEnd(failed_, end, outputs_.back()->pending);
+  if (json_output_ != nullptr) AppendDetailsJsonEnd(failed_, end, json_output_->pending);
   for (const std::unique_ptr<Output>& output : outputs_) {
     Flush(*output, true);
     const std::lock_guard lock(output->mutex);
@@ -193,6 +214,7 @@ bool DetailsWriter::Finish(WallTime end, std::string& message) {
   }
   files_->FlushFolder(folder_);
   outputs_.clear();
+  json_output_ = nullptr;
   return true;
 }
 
@@ -208,6 +230,7 @@ void DetailsWriter::Abandon() {
     if (!output->temporary.empty()) files_->RemoveFile(output->temporary);
   }
   outputs_.clear();
+  json_output_ = nullptr;
 }
 
 }  // namespace colvane

@@ -1,5 +1,5 @@
-// ex_cols.csv and ex_cols.json written as a run goes, DataWindow by
-// DataWindow, into temporaries that are renamed into place at its end.
+// ex_cols.csv, ex_cols.json and ex_refs.csv written as a run goes,
+// DataWindow by DataWindow, into temporaries that are renamed into place at its end.
 #pragma once
 
 #include <condition_variable>
@@ -28,9 +28,12 @@ inline constexpr size_t kDetailsSyncEvery = size_t{8} << 20;
 
 class DetailsWriter : public DetailsSink {
  public:
-  DetailsWriter(bool csv, bool json, size_t piece_bytes = kDetailsPiece,
+  // ex_refs.csv goes with ex_cols.csv unless asked for on its own: the
+  // window's details check box asks for both with its one choice.
+  DetailsWriter(bool csv, bool json) : DetailsWriter(csv, json, csv) {}
+  DetailsWriter(bool csv, bool json, bool refs, size_t piece_bytes = kDetailsPiece,
                 size_t sync_bytes = kDetailsSyncEvery)
-      : csv_(csv), json_(json), piece_bytes_(piece_bytes), sync_bytes_(sync_bytes) {}
+      : csv_(csv), json_(json), refs_(refs), piece_bytes_(piece_bytes), sync_bytes_(sync_bytes) {}
   ~DetailsWriter() override { Abandon(); }
 
   bool Begin(FileServices& files, const Path& folder, WallTime start,
@@ -47,7 +50,9 @@ class DetailsWriter : public DetailsSink {
   // One report: its temporary, and a thread of its own that writes the text
   // handed to it and closes the file, so that the run never waits for the disk
   // while there is room to hand over more.
+  enum class Report { Csv, Json, Refs };
   struct Output {
+    Report report = Report::Csv;
     Path path;
     Path temporary;
     std::string pending;  // the run's: text not handed over yet
@@ -74,12 +79,14 @@ class DetailsWriter : public DetailsSink {
 
   bool csv_;
   bool json_;
+  bool refs_;
   size_t piece_bytes_;
   size_t sync_bytes_;
   bool sealed_ = false;
   FileServices* files_ = nullptr;
   Path folder_;
-  std::vector<std::unique_ptr<Output>> outputs_;  // the CSV first, when asked for
+  std::vector<std::unique_ptr<Output>> outputs_;  // in the order of Report, those asked for
+  Output* json_output_ = nullptr;
   std::vector<std::string> failed_;
   bool first_datawindow_ = true;
 };

@@ -29,7 +29,7 @@ struct DetailsRun {
   // Small pieces and syncs make every write and sync happen on the writers'
   // threads while the run goes, as they do on a large folder.
   explicit DetailsRun(size_t piece_bytes = kDetailsPiece, size_t sync_bytes = kDetailsSyncEvery)
-      : writer(true, true, piece_bytes, sync_bytes) {
+      : writer(true, true, true, piece_bytes, sync_bytes) {
     memory.AddFolder("/f");
     memory.AddFile("/f/a.srd", std::string(kListed));
     memory.AddFile("/f/b.srd", std::string(kFailing));
@@ -45,7 +45,7 @@ struct DetailsRun {
   }
 };
 
-TEST(DetailsWriter, ARunWritesBothDetailReportsBesideTheOthers) {
+TEST(DetailsWriter, ARunWritesTheDetailReportsBesideTheOthers) {
   DetailsRun run;
   ASSERT_EQ(run.Start(), RunOutcome::Completed);
   const std::string csv = run.memory.Read("/f/ex_cols.csv");
@@ -54,7 +54,7 @@ TEST(DetailsWriter, ARunWritesBothDetailReportsBesideTheOthers) {
                       "file,datawindow,column_number,name,"))
       << csv;
   EXPECT_NE(csv.find("\r\na.srd,d_emp,1,nm,dbo.emp.nm,dbo.emp,nm,char(40),yes,no,no,no,a\tb,"
-                     ",,,pbselect,dbo.emp,\r\n"),
+                     ",,,pbselect,SELECT * FROM dbo.emp,dbo.emp,\r\n"),
             std::string::npos)
       << csv;
   const std::string json = run.memory.Read("/f/ex_cols.json");
@@ -62,6 +62,10 @@ TEST(DetailsWriter, ARunWritesBothDetailReportsBesideTheOthers) {
   EXPECT_TRUE(json.starts_with("{\"folder\":\"/f\"")) << json;
 #endif
   EXPECT_NE(json.find("\"failed\":[\"b.srd\"]"), std::string::npos) << json;
+  EXPECT_EQ(run.memory.Read("/f/ex_refs.csv"),
+            "\xEF\xBB\xBF"
+            "file,datawindow,table,column,role\r\n"
+            "a.srd,d_emp,dbo.emp,nm,column\r\na.srd,d_emp,dbo.emp,,table\r\n");
   EXPECT_EQ(run.Temporaries(), 0u);
   EXPECT_EQ(run.memory.Read("/f/ex_cols.txt"), "d_emp\r\n\tnm\r\n\t\r\n\r\n") << "unchanged";
 }
@@ -94,24 +98,26 @@ TEST(DetailsWriter, LibraryEntriesAndFilesKeepTheRunsOrder) {
 // error with the report's name, and no temporary stays behind. Until the
 // renames, the earlier details stay as they were.
 TEST(DetailsWriter, FailuresAreReportedAndLeaveNoTemporary) {
-  for (FileOp op : {FileOp::OpenReportFile, FileOp::WriteReportLine, FileOp::SyncReportFile,
-                    FileOp::CloseReportFile, FileOp::RenameFile}) {
-    SCOPED_TRACE(static_cast<int>(op));
-    DetailsRun run(16, 1);
-    for (int i = 0; i < 20; ++i) {
-      run.memory.AddFile("/f/c" + std::to_string(i) + ".srd", std::string(kListed));
-    }
-    run.files.Add({op, "ex_cols.json", "No space left on device"});
-    EXPECT_EQ(run.Start(), RunOutcome::ReportsFailed);
-    ASSERT_EQ(run.view.errors.size(), 1u);
-    EXPECT_EQ(run.view.errors[0],
-              "Could not write " + MessageText("/f/ex_cols.json") + ": No space left on device");
-    EXPECT_EQ(run.Temporaries(), 0u);
-    if (op != FileOp::RenameFile) {
-      EXPECT_EQ(run.memory.Read("/f/ex_cols.csv"), "earlier");
-    }
-    if (op == FileOp::OpenReportFile) {
-      EXPECT_FALSE(run.memory.files.count("/f/ex_cols.txt")) << "nothing is written at all";
+  for (const std::string report : {"ex_cols.json", "ex_refs.csv"}) {
+    for (FileOp op : {FileOp::OpenReportFile, FileOp::WriteReportLine, FileOp::SyncReportFile,
+                      FileOp::CloseReportFile, FileOp::RenameFile}) {
+      SCOPED_TRACE(report + " " + std::to_string(static_cast<int>(op)));
+      DetailsRun run(16, 1);
+      for (int i = 0; i < 20; ++i) {
+        run.memory.AddFile("/f/c" + std::to_string(i) + ".srd", std::string(kListed));
+      }
+      run.files.Add({op, report, "No space left on device"});
+      EXPECT_EQ(run.Start(), RunOutcome::ReportsFailed);
+      ASSERT_EQ(run.view.errors.size(), 1u);
+      EXPECT_EQ(run.view.errors[0],
+                "Could not write " + MessageText("/f/" + report) + ": No space left on device");
+      EXPECT_EQ(run.Temporaries(), 0u);
+      if (op != FileOp::RenameFile) {
+        EXPECT_EQ(run.memory.Read("/f/ex_cols.csv"), "earlier");
+      }
+      if (op == FileOp::OpenReportFile) {
+        EXPECT_FALSE(run.memory.files.count("/f/ex_cols.txt")) << "nothing is written at all";
+      }
     }
   }
 }

@@ -10,7 +10,7 @@ COLVANE_SHARED="${COLVANE_SHARED:-$COLVANE_ROOT/../shared}"
 
 # Debian packages every build needs (libsqlite3-dev for the tests only:
 # SQLite's parser checks the SQL the PBSELECT queries are written as).
-COLVANE_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev)
+COLVANE_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev)
 # The window program and its tests on a real X server.
 COLVANE_UI_PACKAGES=(qt6-base-dev xvfb xauth)
 

@@ -306,6 +306,41 @@ TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
   EXPECT_EQ(quiet.out, "");
 }
 
+// A project file as FOLDER: its libraries in search order, one of them outside
+// its folder and one missing (exit 4), the reports beside it; a file that is
+// no XML is refused naming its line. The Windows build refuses projects.
+TEST(ColvaneCli, AProjectsLibrariesAreReadAndItsReportsWrittenBesideIt) {
+  TestFolder folder;
+  std::filesystem::create_directories(folder.path() / "app" / "main.pbl");
+  std::filesystem::create_directories(folder.path() / "shared" / "common.pbl");
+  folder.Write("app/main.pbl/d_a.srd", "release 19;\ntable(column=(name=a dbname=\"t.a\" ))\n");
+  folder.Write("shared/common.pbl/d_b.srd",
+               "release 19;\ntable(column=(name=b dbname=\"t.b\" ))\n");
+  folder.Write("app/app.pbproj",
+               "<?xml version=\"1.0\"?>\n<Project>\n  <Libraries>\n"
+               "    <Library Path=\"main.pbl\"/>\n    <Library Path=\"..\\shared\\common.pbl\"/>\n"
+               "    <Library Path=\"gone.pbl\"/>\n  </Libraries>\n</Project>\n");
+  folder.Write("app/bad.pbproj", "<Project>\n<Libraries>\n</Project>\n");
+  const Result run = RunCli("--quiet " + Quoted((folder.path() / "app" / "app.pbproj").string()));
+#ifdef _WIN32
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot read PowerBuilder solutions"), std::string::npos) << run.err;
+#else
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_TRUE(
+      folder.Read("app/FilesProcessed.txt")
+          .starts_with("main.pbl/d_a.srd\td_a\r\n../shared/common.pbl/d_b.srd\td_b\r\n\r\n"))
+      << folder.Read("app/FilesProcessed.txt");
+  EXPECT_NE(run.err.find("gone.pbl of the project app does not exist"), std::string::npos)
+      << run.err;
+  const Result bad = RunCli("--quiet " + Quoted((folder.path() / "app" / "bad.pbproj").string()));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.pbproj is not well-formed XML (line 3)"), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(RunCli("--project app " + Quoted(folder.text())).status, 2);
+#endif
+}
+
 // A folder of one library: the run reads its DataWindows only when asked, and
 // the export writes its sources beside nothing else.
 TEST(ColvaneCli, LibrariesAreReadAndExportedOnRequest) {

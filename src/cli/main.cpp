@@ -21,6 +21,10 @@
 #include "run/references_report.h"
 #include "run/source_export.h"
 #include "run/uses_report.h"
+#include "workspace/workspace_name.h"
+#ifdef COLVANE_READS_WORKSPACES
+#include "workspace/workspace_file.h"
+#endif
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -164,7 +168,10 @@ int main(int argc, char** argv) {
   int jobs = 0;
   // Checked after the parse, so that an unknown option is named before a missing folder.
   CLI::Option* folder_option =
-      app.add_option("FOLDER", folder, "the folder that holds the .srd files");
+      app.add_option("FOLDER", folder,
+                     "the folder that holds the .srd files, or a PowerBuilder solution (.pbsln) "
+                     "or project (.pbproj), whose libraries are read in their search order and "
+                     "whose folder gets the reports");
   app.add_flag("--no-copy", no_copy, HelpPath("do not copy failed files into FOLDER/Error_files"));
   app.add_flag("--quiet", quiet, "no progress line and no completion message");
   bool subfolders = false;
@@ -175,6 +182,10 @@ int main(int argc, char** argv) {
   app.add_flag("--subfolders", subfolders,
                HelpPath("also the .srd files of every folder below FOLDER (not hidden ones, .git, "
                         ".svn, _BackupFiles or FOLDER/Error_files)"));
+  std::string project;
+  app.add_option("--project", project,
+                 "NAME: of the solution given as FOLDER, only the project NAME (its .pbproj "
+                 "file's name)");
   std::vector<std::string> export_sources;
   app.add_option("--export-sources", export_sources,
                  HelpPath("OUTDIR LIBRARY.pbl...: write every source entry of the libraries as "
@@ -286,6 +297,28 @@ int main(int argc, char** argv) {
   }
   colvane::RunOptions run_options;
   run_options.folder = path_of(folder);
+  if (colvane::IsWorkspaceFile(colvane::TrimBlanks(run_options.folder))) {
+#ifdef COLVANE_READS_WORKSPACES
+    colvane::Workspace workspace =
+        colvane::ReadWorkspace(files, colvane::TrimBlanks(run_options.folder), project);
+    if (!workspace.error.empty()) {
+      view.ShowError(workspace.error);
+      return kExitRefused;
+    }
+    run_options.folder = workspace.folder;
+    run_options.projects = std::move(workspace.projects);
+#else
+    view.ShowError(
+        "This build cannot read PowerBuilder solutions and projects: it has no XML "
+        "library; run --libraries over the project's .pbl folders instead");
+    return kExitRefused;
+#endif
+  } else if (!project.empty()) {
+    colvane::WriteText(stderr,
+                       "colvane-cli: error: --project needs a solution (.pbsln) as FOLDER\n"
+                       "Run with --help for more information.\n");
+    return kExitUsage;
+  }
   if (find_uses_option->count() > 0 || !find.empty()) {
     run_options.subfolders = subfolders;
     run_options.libraries = libraries;
@@ -369,7 +402,7 @@ int main(int argc, char** argv) {
   switch (result.outcome) {
     case colvane::RunOutcome::Completed:
       return result.totals.unreadable > 0 || result.totals.not_copied > 0 ||
-                     result.totals.unlisted > 0
+                     result.totals.unlisted > 0 || result.totals.missing > 0
                  ? kExitPartial
                  : kExitCompleted;
     case colvane::RunOutcome::Refused:

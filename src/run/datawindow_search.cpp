@@ -6,6 +6,7 @@
 #include "platform/path_text.h"
 #include "run/folder_run.h"
 #include "run/listed_source.h"
+#include "run/project_sources.h"
 #include "run/source_listing.h"
 
 namespace colvane {
@@ -41,10 +42,15 @@ bool SearchSources(const RunOptions& given, RunServices services, const TakeSear
                              checked.error);
     return false;
   }
-  const SourceListing listing = ListSources(services.files, options.folder,
-                                            {.subfolders = options.subfolders,
-                                             .libraries = options.libraries,
-                                             .other_exports = options.uses});
+  std::int64_t missing = 0;  // warned about; a search has no count of its own for them
+  options.libraries = options.libraries || !options.projects.empty();
+  const SourceListing listing =
+      options.projects.empty() ? ListSources(services.files, options.folder,
+                                             {.subfolders = options.subfolders,
+                                              .libraries = options.libraries,
+                                              .other_exports = options.uses})
+                               : ListProjectSources(services.files, options.folder,
+                                                    options.projects, options.uses, view, missing);
   if (listing.paths.empty()) {
     view.ShowError(kNoSourceFilesMessage);
     return false;

@@ -1,0 +1,128 @@
+// Solutions and projects, read with pugixml: the XML's structure is the
+// library's business, which elements and attributes mean what is this file's.
+#include "workspace/workspace_file.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+#include "platform/path_text.h"
+
+namespace colvane {
+namespace {
+
+// A project is no larger than a few hundred kilobytes; this bounds what a wrong file takes.
+constexpr std::uint64_t kLargestWorkspaceFile = std::uint64_t{64} << 20;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
+std::string Utf8Name(const Path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The document of `file`, or the reason there is none.
+std::string Load(FileServices& files, const Path& file, pugi::xml_document& document) {
+  std::string bytes;
+  if (FileStatus read = files.ReadWholeFile(file, bytes, kLargestWorkspaceFile); !read.ok()) {
+    return "Could not read " + MessageText(file) + ": " + read.error;
+  }
+  const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+  if (parsed) return {};
+  const auto before = bytes.begin() + std::min<std::ptrdiff_t>(parsed.offset, bytes.size());
+  const std::ptrdiff_t line = 1 + std::count(bytes.begin(), before, '\n');
+  return MessageText(file) + " is not well-formed XML (line " + std::to_string(line) +
+         "): " + parsed.description();
+}
+
+// A path as a project file writes it (backslashes, relative to `base`) as a
+// path of this system, made plain ("a/../b" is "b").
+Path ProjectPath(const Path& base, std::string_view text) {
+  std::string local(text);
+#ifndef _WIN32
+  std::replace(local.begin(), local.end(), '\\', '/');
+#endif
+  Path path(std::u8string(local.begin(), local.end()));
+  if (!path.is_absolute()) path = base / path;
+  path = path.lexically_normal();
+  if (!path.empty() && path.filename().empty()) path = path.parent_path();  // a final separator
+  return path.empty() ? Path(".") : path;
+}
+
+// The project at `relative` (to the workspace folder), or the reason it cannot be read.
+std::string ReadProject(FileServices& files, const Path& folder, const Path& relative,
+                        ProjectLibraries& project) {
+  const Path file = folder / relative;
+  pugi::xml_document document;
+  if (std::string problem = Load(files, file, document); !problem.empty()) return problem;
+  const pugi::xml_node root = document.child("Project");
+  if (!root) return MessageText(file) + " is not a PowerBuilder project (no <Project> element)";
+  project.name = Utf8Name(relative.stem());
+  for (const pugi::xml_node library : root.child("Libraries").children("Library")) {
+    const std::string_view text = library.attribute("Path").value();
+    if (text.empty()) continue;
+    project.libraries.push_back(ProjectPath(relative.parent_path(), text));
+  }
+  if (project.libraries.empty()) return "The project " + MessageText(file) + " names no library";
+  return {};
+}
+
+}  // namespace
+
+Workspace ReadWorkspace(FileServices& files, const Path& file, const std::string& project) {
+  Workspace workspace;
+  workspace.folder = file.parent_path().empty() ? Path(".") : file.parent_path();
+  std::vector<Path> project_files;  // relative to the folder
+  if (EndsWithIgnoringCase(Utf8Name(file.filename()), ".pbproj")) {
+    project_files.push_back(file.filename());
+  } else {
+    pugi::xml_document document;
+    if (std::string problem = Load(files, file, document); !problem.empty()) {
+      workspace.error = problem;
+      return workspace;
+    }
+    const pugi::xml_node projects = document.child("Solution").child("Projects");
+    if (!document.child("Solution")) {
+      workspace.error =
+          MessageText(file) + " is not a PowerBuilder solution (no <Solution> element)";
+      return workspace;
+    }
+    for (const pugi::xml_node entry : projects.children("Project")) {
+      const std::string_view text = entry.attribute("Path").value();
+      if (!text.empty()) project_files.push_back(ProjectPath({}, text));
+    }
+  }
+  std::vector<std::string> names;
+  for (const Path& relative : project_files) {
+    const std::string name = Utf8Name(relative.stem());
+    names.push_back(name);
+    if (!project.empty() && !EqualIgnoringCase(name, project)) continue;
+    ProjectLibraries read;
+    if (std::string problem = ReadProject(files, workspace.folder, relative, read);
+        !problem.empty()) {
+      workspace.error = problem;
+      workspace.projects.clear();
+      return workspace;
+    }
+    workspace.projects.push_back(std::move(read));
+  }
+  if (workspace.projects.empty()) {
+    std::string known;
+    for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+    workspace.error = project.empty() ? MessageText(file) + " names no project"
+                                      : MessageText(file) + " has no project " + project +
+                                            (known.empty() ? "" : " (it has " + known + ")");
+  }
+  return workspace;
+}
+
+}  // namespace colvane

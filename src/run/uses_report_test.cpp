@@ -127,9 +127,8 @@ TEST(UsesReport, ALibraryGivesTheRowsOfItsExports) {
     return csv;
   };
   const std::string from_library = library.memory.Read("/l/ex_uses.csv");
-  // A library entry is named as the other reports name it: LIB.pbl/NAME.
-  const std::string library_name = NameText(Path("app.pbl") / "x");
-  const std::string prefix = library_name.substr(0, library_name.size() - 1);
+  // A library entry is named as the other reports name it: LIB.pbl/NAME, on every system.
+  const std::string prefix = "app.pbl/";
   EXPECT_NE(from_library.find("\r\n" + prefix + "w_emp.srw,w_emp,dw_1,d_emp,control,yes\r\n"),
             std::string::npos)
       << from_library;

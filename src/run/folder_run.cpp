@@ -297,6 +297,14 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     services.view.ShowFileLine(MessageText(unexamined.name) +
                                ": could not be examined: " + unexamined.reason);
   }
+  if (!listing.mirrors.empty()) {
+    std::string mirrors;
+    for (const Path& mirror : listing.mirrors) {
+      mirrors += (mirrors.empty() ? "" : ", ") + MessageText(mirror);
+    }
+    services.view.ShowWarning("Left out " + mirrors +
+                              ": the IDE's exports of libraries that this run reads");
+  }
   result.totals.unlisted = static_cast<std::int64_t>(listing.problems.size());
   if (listing.paths.empty()) {
     services.view.ShowError(kNoSourceFilesMessage + LibrariesHint(services.files, options));

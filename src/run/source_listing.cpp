@@ -4,6 +4,7 @@
 // paths, problems and unexamined names come out as one thread would give them.
 #include "run/source_listing.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -158,6 +159,44 @@ std::deque<ReadRecord> ReadTree(FileServices& files, const Path& root,
   return records;
 }
 
+// The library that an export folder mirrors, as source control keeps a
+// workspace: X/ws_objects/R/LIB.pbl.src holds the exports of X/R/LIB.pbl.
+// Empty when `folder` is no such folder.
+Path MirroredLibrary(const Path& folder) {
+  const Path::string_type name = folder.filename().native();
+  const Path::string_type src = Path(".src").native();
+  if (name.size() <= src.size() || !name.ends_with(src)) return {};
+  const Path library_name(name.substr(0, name.size() - src.size()));
+  if (!IsLibraryPath(library_name)) return {};
+  std::vector<Path> parts(folder.begin(), folder.end());
+  parts.pop_back();
+  const auto objects = std::find(parts.rbegin(), parts.rend(), Path("ws_objects"));
+  if (objects == parts.rend()) return {};
+  Path library;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    if (part != objects.base() - 1) library /= *part;
+  }
+  return library / library_name;
+}
+
+// Leaves out the files of every export folder whose library the listing
+// holds, as a file or as a library folder.
+void LeaveOutMirrors(SourceListing& listing) {
+  std::set<Path> libraries;
+  for (const Path& path : listing.paths) {
+    if (IsLibraryPath(path)) libraries.insert(path);
+    if (IsLibraryPath(path.parent_path())) libraries.insert(path.parent_path());
+  }
+  std::set<Path> mirrors;
+  std::erase_if(listing.paths, [&](const Path& path) {
+    const Path folder = path.parent_path();
+    if (libraries.count(MirroredLibrary(folder)) == 0) return false;
+    mirrors.insert(folder);
+    return true;
+  });
+  listing.mirrors.assign(mirrors.begin(), mirrors.end());
+}
+
 void MoveInto(std::vector<ListingProblem>& to, std::vector<ListingProblem>& from) {
   for (ListingProblem& problem : from) to.push_back(std::move(problem));
 }
@@ -192,6 +231,7 @@ SourceListing ListSources(FileServices& files, const Path& folder, const Listing
       listing.paths.push_back(top.open.relative.empty() ? name : top.open.relative / name);
     }
   }
+  if (options.libraries && options.subfolders) LeaveOutMirrors(listing);
   return listing;
 }
 

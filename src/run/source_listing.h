@@ -34,6 +34,9 @@ struct SourceListing {
   std::vector<ListingProblem> problems;
   // Listed names that could not be examined (relative to the run folder), and why.
   std::vector<UnexaminedName> unexamined;
+  // The IDE's export folders (ws_objects/…/LIB.pbl.src) of libraries that the
+  // listing holds too, whose files are left out so that each object is read once.
+  std::vector<Path> mirrors;
 };
 
 // A name that ends in one of the seven export kinds (.srd, .srw, .sru, .srm,

@@ -21,7 +21,8 @@ void MakeWorkspace(MemoryFileServices& files) {
   for (const char* folder :
        {"/w", "/w/ws_objects", "/w/ws_objects/b.pbl.src", "/w/ws_objects/a.pbl.src", "/w/.git",
         "/w/_BackupFiles", "/w/Error_files", "/w/sub", "/w/sub/Error_files", "/w/app.pbl",
-        "/w/app.pbl/inner", "/w/sub/deep.pbl"}) {
+        "/w/app.pbl/inner", "/w/sub/deep.pbl", "/w/ws_objects/sub",
+        "/w/ws_objects/sub/deep.pbl.src"}) {
     files.AddFolder(folder);
   }
   for (const char* file :
@@ -30,7 +31,7 @@ void MakeWorkspace(MemoryFileServices& files) {
         "/w/ws_objects/a.pbl.src/w_main.srw", "/w/.git/x.srd", "/w/_BackupFiles/d_a1.srd",
         "/w/Error_files/old.srd", "/w/sub/Error_files/kept.srd", "/w/sub/lib.pbl", "/w/sub.srd",
         "/w/app.pbl/d_c.srd", "/w/app.pbl/w_c.srw", "/w/app.pbl/inner/d_in.srd",
-        "/w/sub/deep.pbl/d_d.srd"}) {
+        "/w/sub/deep.pbl/d_d.srd", "/w/ws_objects/sub/deep.pbl.src/d_d.srd"}) {
     files.AddFile(file, "x");
   }
 }
@@ -39,6 +40,7 @@ TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
   struct Case {
     ListingOptions options;
     std::vector<std::string> paths;
+    std::vector<std::string> mirrors = {};
   };
   const Case cases[] = {
       {{false, false}, {"sub.srd", "z.srd"}},
@@ -47,11 +49,15 @@ TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
       {{true, false},
        {"app.pbl/d_c.srd", "app.pbl/inner/d_in.srd", "sub/deep.pbl/d_d.srd",
         "sub/Error_files/kept.srd", "sub.srd", "ws_objects/a.pbl.src/d_a1.SRD",
-        "ws_objects/a.pbl.src/d_a2.srd", "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
+        "ws_objects/a.pbl.src/d_a2.srd", "ws_objects/b.pbl.src/d_b.srd",
+        "ws_objects/sub/deep.pbl.src/d_d.srd", "z.srd"}},
+      // The IDE's exports of a library read in the same run are left out,
+      // those of a library the run does not read (b.pbl) are not.
       {{true, true},
        {"a.pbl", "app.pbl/d_c.srd", "app.pbl/inner/d_in.srd", "sub/deep.pbl/d_d.srd",
-        "sub/Error_files/kept.srd", "sub/lib.pbl", "sub.srd", "ws_objects/a.pbl.src/d_a1.SRD",
-        "ws_objects/a.pbl.src/d_a2.srd", "ws_objects/b.pbl.src/d_b.srd", "z.srd"}},
+        "sub/Error_files/kept.srd", "sub/lib.pbl", "sub.srd", "ws_objects/b.pbl.src/d_b.srd",
+        "z.srd"},
+       {"ws_objects/a.pbl.src", "ws_objects/sub/deep.pbl.src"}},
   };
   for (const Case& c : cases) {
     MemoryFileServices files;
@@ -59,6 +65,7 @@ TEST(ListSources, OptionsDecideWhatIsListedAndTheOrderIsComponentByComponent) {
     SourceListing listing = ListSources(files, "/w", c.options);
     EXPECT_EQ(Texts(listing.paths), c.paths)
         << "subfolders " << c.options.subfolders << ", libraries " << c.options.libraries;
+    EXPECT_EQ(Texts(listing.mirrors), c.mirrors);
     EXPECT_TRUE(listing.problems.empty());
   }
 }

@@ -23,6 +23,7 @@ constexpr std::size_t kColumnNumber = 2;
 constexpr std::size_t kTable = 5;
 constexpr std::size_t kDbColumn = 6;
 constexpr std::size_t kUpdateWhere = 15;
+constexpr std::size_t kSql = 17;
 constexpr std::size_t kTables = 18;
 
 // A field as the grid shows it: without the "'" that AppendCsvField puts
@@ -223,6 +224,8 @@ std::string ColumnGrid::CountLine() const {
 bool ColumnGrid::DataWindowMatches(std::size_t row) const {
   for (std::size_t column = 0; column < kFieldCount; ++column) {
     if (column == kColumnFieldsBegin) column = kColumnFieldsEnd;
+    // The query's text names many columns: it would take every row of the DataWindow.
+    if (column == kSql) continue;
     if (HoldsIgnoringCase(RowField(row, column), filter_lower_)) return true;
   }
   if (!find_valid_) return false;

@@ -465,8 +465,10 @@ class MainWindowTest : public QObject {
     // The filter as --find reads TABLE.COLUMN, with "N of M columns".
     QTest::keyClicks(page.filter_box(), QStringLiteral("customer.customerid"));
     qsizetype matching = 0;
+    // The rows' table and db_column fields; the sql field, which the filter
+    // passes over, names the column too, on lines of its own.
     for (const QByteArray& line : csv.split('\n'))
-      matching += line.toLower().contains("customer.customerid");
+      matching += line.toLower().contains("customer,customerid,");
     QVERIFY(matching > 0);
     QCOMPARE(page.Model().rowCount(), matching);
     QCOMPARE(page.count_line()->text(), QStringLiteral("%1 of %2 columns").arg(matching).arg(rows));
@@ -483,7 +485,7 @@ class MainWindowTest : public QObject {
     const QStringList copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     QCOMPARE(copied.size(), 4);  // the header, two rows, and after the last line end
     QVERIFY(copied[0].startsWith(QStringLiteral("file\tdatawindow\tcolumn_number\tname\t")));
-    QCOMPARE(copied[1].split(QLatin1Char('\t')).size(), 19);
+    QCOMPARE(copied[1].split(QLatin1Char('\t')).size(), 20);
     QCOMPARE(copied[1].split(QLatin1Char('\t'))[3], page.Model().index(0, name).data().toString());
 
     // "Save as CSV…": the filtered rows as ex_cols.csv writes them.

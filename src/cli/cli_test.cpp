@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/file_services.h"
 #include "testing/documented_options.h"
 #include "testing/pbl_test_library.h"
 #include "testing/pseudo_terminal.h"
@@ -463,7 +464,7 @@ std::vector<std::string> HiddenNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name[0] == '.') names.push_back(name);
+    if (name[0] == '.' && name != colvane::kFolderLockName) names.push_back(name);
   }
   return names;
 }

@@ -22,6 +22,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -751,6 +752,90 @@ void DiskFileServices::RemoveFile(const Path& path) {
 #else
   std::error_code error;
   fs::remove(path, error);
+#endif
+}
+
+namespace {
+
+// The lock goes with the open file: closing it lets the next run go.
+#ifdef _WIN32
+class DiskFolderLock : public FolderLock {
+ public:
+  explicit DiskFolderLock(HANDLE file) : file_(file) {}
+  ~DiskFolderLock() override {
+    OVERLAPPED whole{};
+    UnlockFileEx(file_.handle, 0, 1, 0, &whole);
+  }
+
+ private:
+  OwnedHandle file_;
+};
+#else
+class DiskFolderLock : public FolderLock {
+ public:
+  explicit DiskFolderLock(int fd) : file_(fd) {}
+
+ private:
+  OwnedFd file_;
+};
+#endif
+
+}  // namespace
+
+std::unique_ptr<FolderLock> DiskFileServices::LockFolder(const Path& folder, FileStatus& status) {
+  const Path path = folder / kFolderLockName;
+#ifdef _WIN32
+  // The reparse point itself is opened, never what it names, and refused.
+  OwnedHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
+                               nullptr));
+  if (!file.ok()) {
+    status = LastWindowsError();
+    return nullptr;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.handle, &info)) {
+    status = LastWindowsError();
+    return nullptr;
+  }
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    status = FileStatus::Failed("not a regular file");
+    return nullptr;
+  }
+  OVERLAPPED whole{};
+  if (!LockFileEx(file.handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+    status = LastWindowsError();
+    return nullptr;
+  }
+  status = {};
+  return std::make_unique<DiskFolderLock>(file.Release());
+#else
+  // O_NONBLOCK: a FIFO put there must not hang the run before it is refused.
+  OwnedFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!file.ok()) {
+    status = ErrnoStatus(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) {
+    status = ErrnoStatus(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    status = FileStatus::Failed("not a regular file");
+    return nullptr;
+  }
+  // flock, not fcntl: its lock belongs to the open file, so that two runs in
+  // one process (two windows' runs) exclude each other too.
+  while (::flock(file.fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      status = ErrnoStatus(errno);
+      return nullptr;
+    }
+  }
+  status = {};
+  return std::make_unique<DiskFolderLock>(file.Release());
 #endif
 }
 

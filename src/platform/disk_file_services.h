@@ -22,6 +22,7 @@ class DiskFileServices : public FileServices {
   void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
+  std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
  private:
   FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination,

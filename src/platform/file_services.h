@@ -51,6 +51,17 @@ class ReportFile {
   virtual FileStatus CloseReportFile() = 0;
 };
 
+// The file whose advisory lock a run holds while it puts its reports in
+// place, hidden in the run's folder (on Windows by its attribute too). It stays
+// there: a lock file removed again could be locked by two runs at once.
+inline constexpr char kFolderLockName[] = ".colvane.lock";
+
+// Held from LockFolder until it is dropped.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
@@ -132,6 +143,12 @@ class FileServices {
 
   // Removes a file if it exists; failures are of no interest to the caller.
   virtual void RemoveFile(const Path& path) = 0;
+
+  // Waits for the lock of `folder`'s reports and takes it: an exclusive lock
+  // on its kFolderLockName, which is made when missing (with the permissions
+  // any new file gets) and refused when a link or anything but a regular file
+  // stands there. Held by one caller at a time, across threads and processes.
+  virtual std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) = 0;
 };
 
 // Orders listed names: ASCII letters compared without case, ties by bytes.

@@ -13,11 +13,11 @@
 #include <tuple>
 
 #include "platform/disk_file_services.h"
+#include "run/folder_run.h"
+#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
-#include "run/folder_run.h"
 #include "testing/recording_view.h"
-#include "run/reports.h"
 #include "testing/run_record.h"
 #include "testing/test_folder.h"
 
@@ -360,7 +360,8 @@ TEST(BadInputsAtScale, HundredThousandFilesInOneFolder) {
   want_processed += "\r\nTotal Files processed: 100000\r\n";
   const std::string processed = ReadWholeTestFile(folder.path() / kFilesProcessedName);
   EXPECT_EQ(processed.substr(0, want_processed.size()), want_processed);
-  EXPECT_TRUE(ReadWholeTestFile(folder.path() / kExColsName).ends_with("d_99999\r\n\ta\r\n\t\r\n\r\n"));
+  EXPECT_TRUE(
+      ReadWholeTestFile(folder.path() / kExColsName).ends_with("d_99999\r\n\ta\r\n\t\r\n\r\n"));
 }
 
 #ifndef _WIN32

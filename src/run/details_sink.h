@@ -39,6 +39,14 @@ class DetailsSink {
   // The last source is taken: the details may be completed and made durable
   // while the run writes its other reports. Finish does it if this was not called.
   virtual void Seal(WallTime end) { (void)end; }
+  // Before the other reports are put in place: the details are complete and
+  // on the disk, so that all the run's renames come one after another. On
+  // failure the message names the report and the reason.
+  virtual bool Ready(WallTime end, std::string& message) {
+    (void)end;
+    (void)message;
+    return true;
+  }
   // After the other reports are in place: the details are put beside them.
   virtual bool Finish(WallTime end, std::string& message) = 0;
   // The run stopped or failed: nothing of this run is left.

@@ -194,7 +194,7 @@ void DetailsWriter::Seal(WallTime end) {
   }
 }
 
-bool DetailsWriter::Finish(WallTime end, std::string& message) {
+bool DetailsWriter::Ready(WallTime end, std::string& message) {
   Seal(end);
   Join();
   for (const std::unique_ptr<Output>& output : outputs_) {
@@ -204,6 +204,11 @@ bool DetailsWriter::Finish(WallTime end, std::string& message) {
       return false;
     }
   }
+  return true;
+}
+
+bool DetailsWriter::Finish(WallTime end, std::string& message) {
+  if (!Ready(end, message)) return false;
   for (const std::unique_ptr<Output>& output : outputs_) {
     if (FileStatus renamed = files_->RenameFile(output->temporary, output->path); !renamed.ok()) {
       message = Failure(output->path, renamed);

@@ -43,6 +43,7 @@ class DetailsWriter : public DetailsSink {
   void AddDataWindow(const RenderedDetails& rendered) override;
   void AddFailed(std::string_view file) override;
   void Seal(WallTime end) override;
+  bool Ready(WallTime end, std::string& message) override;
   bool Finish(WallTime end, std::string& message) override;
   void Abandon() override;
 

@@ -396,9 +396,18 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     result.totals.unused = static_cast<std::int64_t>(unused.size());
     more = {{kUsesCsvName, uses_csv}, {kUnusedName, unused_text}};
   }
+  OtherReports others;
+  if (details != nullptr) {
+    const WallTime end = *result.times.end;
+    others.ready = [details, end](std::string& message) { return details->Ready(end, message); };
+    others.commit = [details, end, &abandon_details](std::string& message) {
+      abandon_details.sink = nullptr;
+      return details->Finish(end, message);
+    };
+  }
   ReportsResult written = WriteReports(
       services.files, folder, reports, result.times,
-      [&services] { return services.view.StopRequested(); }, more);
+      [&services] { return services.view.StopRequested(); }, more, others);
   if (written.stopped) {
     result.outcome = RunOutcome::Stopped;
     return result;
@@ -407,16 +416,6 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     services.view.ShowError(written.message);
     result.outcome = RunOutcome::ReportsFailed;
     return result;
-  }
-  if (details != nullptr) {
-    std::string message;
-    const bool finished = details->Finish(*result.times.end, message);
-    abandon_details.sink = nullptr;
-    if (!finished) {
-      services.view.ShowError(message);
-      result.outcome = RunOutcome::ReportsFailed;
-      return result;
-    }
   }
   result.outcome = RunOutcome::Completed;
   services.view.ShowInfo(std::string(kCompleteMessage) + '\n' + SummaryLine(result.totals),

@@ -54,7 +54,7 @@ ReportsResult Stopped() { return {false, "", true}; }
 
 ReportsResult WriteReports(FileServices& files, const Path& folder, const ReportTexts& reports,
                            const RunTimes& times, const std::function<bool()>& stop_requested,
-                           const std::vector<MoreReport>& more) {
+                           const std::vector<MoreReport>& more, const OtherReports& others) {
   auto stopped = [&stop_requested] { return stop_requested && stop_requested(); };
   // Every report with its temporary, in the order they are put in place.
   struct Staged {
@@ -99,6 +99,12 @@ ReportsResult WriteReports(FileServices& files, const Path& folder, const Report
     }
   }
   if (stopped()) return Stopped();
+  if (std::string message; others.ready && !others.ready(message)) return {false, message};
+  FileStatus locked;
+  const std::unique_ptr<FolderLock> lock = files.LockFolder(folder, locked);
+  if (lock == nullptr) {
+    return {false, "Could not lock " + MessageText(folder / kFolderLockName) + ": " + locked.error};
+  }
 
   // Each earlier report but the last under a second name until the last is
   // in place, so that it can be put back. Where the file system has no second
@@ -133,6 +139,14 @@ ReportsResult WriteReports(FileServices& files, const Path& folder, const Report
     }
     temporaries.Drop(staged[i].temporary);
   }
+  // The earlier reports are of no more use: gone before the other renames, so
+  // that a run killed during them leaves them behind less often.
+  for (const Staged& report : staged) {
+    if (!report.kept.ok()) continue;
+    files.RemoveFile(report.earlier);
+    temporaries.Drop(report.earlier);
+  }
+  if (std::string message; others.commit && !others.commit(message)) return {false, message};
   // Once, after the last rename: the time between them stays as short as it can.
   files.FlushFolder(folder);
   return {};

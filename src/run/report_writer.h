@@ -18,6 +18,14 @@ struct ReportsResult {
   bool stopped = false;  // a stop was asked for before the reports were put in place
 };
 
+// Reports a run writes beside these (the column details), put in place with
+// them: `ready` makes them complete and durable before the first rename,
+// `commit` renames them right after the last. Each gives the message on failure.
+struct OtherReports {
+  std::function<bool(std::string& message)> ready;
+  std::function<bool(std::string& message)> commit;
+};
+
 // Writes both reports into `folder`. Each is written in full and flushed to
 // the disk in a temporary file of its own (unique, created new, hidden);
 // only when both are complete are they renamed over the old ones, ex_cols.txt
@@ -29,13 +37,16 @@ struct ReportsResult {
 //
 // `more` are further reports of the run (ex_uses.csv, ex_unused.txt), each
 // its whole text: written and put in place with the two, after them, under
-// the same rule, so that all of them or none are this run's.
+// the same rule, so that all of them or none are this run's. From the first
+// rename to the last, `others` included, the folder's lock is held: runs side
+// by side on one folder leave the reports of one of them, never some of each.
 struct MoreReport {
   std::string_view name;
   std::string_view text;  // every line ends in CR LF
 };
 ReportsResult WriteReports(FileServices& files, const Path& folder, const ReportTexts& reports,
                            const RunTimes& times, const std::function<bool()>& stop_requested = {},
-                           const std::vector<MoreReport>& more = {});
+                           const std::vector<MoreReport>& more = {},
+                           const OtherReports& others = {});
 
 }  // namespace colvane

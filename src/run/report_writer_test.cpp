@@ -28,6 +28,18 @@ RunTimes ExampleTimes() {
   return times;
 }
 
+// What stands in the folder, however it got there; the lock file, which
+// stays once made, aside.
+std::vector<std::string> FolderNames(const Path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name != kFolderLockName) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(WriteReportsOnDisk, WritesBothFilesAndLeavesNoTemporaries) {
   TestFolder folder;
   DiskFileServices disk;
@@ -36,9 +48,8 @@ TEST(WriteReportsOnDisk, WritesBothFilesAndLeavesNoTemporaries) {
   ASSERT_TRUE(WriteReports(disk, folder.path(), reports, times).ok);
   EXPECT_EQ(folder.Read("ex_cols.txt"), reports.ex_cols + "\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt"), FilesProcessedText(reports, times));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
-            2);
+  EXPECT_EQ(FolderNames(folder.path()),
+            (std::vector<std::string>{"FilesProcessed.txt", "ex_cols.txt"}));
 }
 
 TEST(WriteReportsOnDisk, ASecondRunReplacesBothFilesEntirely) {
@@ -48,16 +59,6 @@ TEST(WriteReportsOnDisk, ASecondRunReplacesBothFilesEntirely) {
   ASSERT_TRUE(WriteReports(disk, folder.path(), ReportTexts{}, RunTimes{}).ok);
   EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("\r\nTotal Files processed: 0\r\n", 0), 0u);
-}
-
-// What stands in the folder before the run, however it got there.
-std::vector<std::string> FolderNames(const Path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // When the second rename fails and there were no earlier reports, there are
@@ -123,6 +124,28 @@ TEST(WriteReportsOnDisk, LinksPlantedInTheFolderAreNeverWrittenThrough) {
                                       "FilesProcessed.txt", "ex_cols.txt"}));
 }
 
+// A link, or anything but a file, standing at the lock file's name is
+// neither followed nor locked: the reports are not put in place.
+TEST(WriteReportsOnDisk, ALinkAtTheLockFileIsRefused) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling);
+    TestFolder folder;
+    TestFolder elsewhere;
+    const Path victim = elsewhere.Write("victim.txt", "not Colvane's");
+    folder.Write("ex_cols.txt", "old columns\r\n");
+    std::filesystem::create_symlink(dangling ? elsewhere.path() / "new.txt" : victim,
+                                    folder.path() / kFolderLockName);
+    DiskFileServices disk;
+    const ReportsResult result =
+        WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes());
+    EXPECT_EQ(result.message, "Could not lock " + (folder.path() / kFolderLockName).string() +
+                                  ": Too many levels of symbolic links");
+    EXPECT_EQ(folder.Read("ex_cols.txt"), "old columns\r\n");
+    EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+    EXPECT_FALSE(elsewhere.Exists("new.txt"));
+  }
+}
+
 // A report someone made read-only comes back read-only.
 TEST(WriteReportsOnDisk, AReplacedReportKeepsItsPermissions) {
   TestFolder folder;
@@ -141,6 +164,7 @@ struct ReportFaultCase {
   const char* label;
   Fault fault;
   const char* named_report;
+  const char* action = "write";
 };
 
 void PrintTo(const ReportFaultCase& c, std::ostream* os) { *os << c.label; }
@@ -161,13 +185,12 @@ TEST_P(WriteReportsFaults, EarlierReportsSurviveAndTheMessageNamesTheFile) {
 
   EXPECT_FALSE(result.ok);
   std::string expected_path = (folder.path() / GetParam().named_report).string();
-  EXPECT_EQ(result.message, "Could not write " + expected_path + ": " + GetParam().fault.reason);
+  EXPECT_EQ(result.message, std::string("Could not ") + GetParam().action + " " + expected_path +
+                                ": " + GetParam().fault.reason);
   EXPECT_EQ(folder.Read("ex_cols.txt"), "old columns\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt"), "old list\r\n");
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "ex_cols.txt" || name == "FilesProcessed.txt") << name << " left behind";
-  }
+  EXPECT_EQ(FolderNames(folder.path()),
+            (std::vector<std::string>{"FilesProcessed.txt", "ex_cols.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
             "RenameExCols", {FileOp::RenameFile, "ex_cols", "Device busy"}, "ex_cols.txt"},
         ReportFaultCase{"RenameProcessed",
                         {FileOp::RenameFile, "FilesProcessed", "Operation not permitted"},
-                        "FilesProcessed.txt"}),
+                        "FilesProcessed.txt"},
+        ReportFaultCase{
+            "LockFails", {FileOp::LockFolder, "", "No locks available"}, kFolderLockName, "lock"}),
     [](const testing::TestParamInfo<ReportFaultCase>& info) { return info.param.label; });
 
 }  // namespace

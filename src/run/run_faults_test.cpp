@@ -197,7 +197,8 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
   if (c.b_disappears) sums_expected.erase("b.srd");
   EXPECT_EQ(NonReportChecksums(folder.path()), sums_expected);
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
-    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name[0] != '.' || name == kFolderLockName) << entry.path();
   }
 
   // Only the failed file is copied, byte for byte.

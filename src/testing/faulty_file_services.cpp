@@ -181,4 +181,14 @@ void FaultyFileServices::FlushFolder(const Path& folder) { inner_.FlushFolder(fo
 
 void FaultyFileServices::RemoveFile(const Path& path) { inner_.RemoveFile(path); }
 
+std::unique_ptr<FolderLock> FaultyFileServices::LockFolder(const Path& folder, FileStatus& status) {
+  const Path lock_file = folder / kFolderLockName;
+  Record(FileOp::LockFolder, lock_file);
+  if (const Fault* fault = Find(FileOp::LockFolder, lock_file)) {
+    status = FileStatus::Failed(fault->reason);
+    return nullptr;
+  }
+  return inner_.LockFolder(folder, status);
+}
+
 }  // namespace colvane

@@ -28,6 +28,7 @@ enum class FileOp {
   CloseReportFile,
   RenameFile,
   LinkFile,
+  LockFolder,
 };
 
 struct Fault {
@@ -71,6 +72,7 @@ class FaultyFileServices : public FileServices {
   void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
+  std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
   const Fault* Find(FileOp op, const Path& path) const;
 

@@ -30,14 +30,18 @@ inline std::uint64_t Checksum(std::string_view bytes) {
   return hash;
 }
 
-// Checksums of every regular file directly in `folder` except the two reports,
-// by name. FIFOs and dangling links are left out (and never opened).
+// Checksums of every regular file directly in `folder` except the two reports
+// and the lock file that guards them, by name. FIFOs and dangling links are
+// left out (and never opened).
 inline std::map<std::string, std::uint64_t> NonReportChecksums(
     const std::filesystem::path& folder) {
   std::map<std::string, std::uint64_t> sums;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name == kExColsName || name == kFilesProcessedName) continue;
+    if (!entry.is_regular_file() || name == kExColsName || name == kFilesProcessedName ||
+        name == kFolderLockName) {
+      continue;
+    }
     sums[name] = Checksum(ReadWholeTestFile(entry.path()));
   }
   return sums;

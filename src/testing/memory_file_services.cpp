@@ -164,4 +164,32 @@ void MemoryFileServices::RemoveFile(const Path& path) {
   files.erase(path);
 }
 
+namespace {
+
+class MemoryFolderLock : public FolderLock {
+ public:
+  explicit MemoryFolderLock(std::mutex& mutex) : lock_(mutex) {}
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderLock> MemoryFileServices::LockFolder(const Path& folder, FileStatus& status) {
+  std::mutex* folder_lock = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (folders.count(folder) == 0) {
+      status = Missing();
+      return nullptr;
+    }
+    std::unique_ptr<std::mutex>& made = folder_locks_[folder];
+    if (made == nullptr) made = std::make_unique<std::mutex>();
+    folder_lock = made.get();
+  }
+  status = {};
+  return std::make_unique<MemoryFolderLock>(*folder_lock);
+}
+
 }  // namespace colvane

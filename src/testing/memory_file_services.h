@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,9 +39,12 @@ class MemoryFileServices : public FileServices {
   void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
+  // A lock of the folder's own, held across threads as the disk's is.
+  std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
  private:
   mutable std::mutex mutex_;
+  std::map<Path, std::unique_ptr<std::mutex>> folder_locks_;
 };
 
 }  // namespace colvane

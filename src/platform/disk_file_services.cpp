@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -22,6 +24,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,12 +144,69 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Closes a file that CreateNewFile made; keeps it when nothing failed
-// (`error` is 0) and removes it otherwise.
-FileStatus CloseNewFile(OwnedFd& out, const Path& path, int error) {
-  if (::close(out.Release()) != 0 && error == 0) error = errno;
+// A new file that gets its name only once it is complete: made without one
+// in its folder where the system can (O_TMPFILE), so that a run killed
+// meanwhile leaves nothing behind; elsewhere made under its name at once.
+struct NewFile {
+  OwnedFd out{-1};
+  bool named = false;  // its name is on the disk: a failure removes it
+};
+
+#ifdef O_TMPFILE
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+#endif
+
+// Opens the new file that is to be `path`, with `mode` less the umask; 0, or
+// the errno of the failure. A name that is taken (by a link too) is refused.
+int OpenNewFile(const Path& path, mode_t mode, NewFile& made) {
+#ifdef O_TMPFILE
+  struct stat taken {};
+  if (::lstat(path.c_str(), &taken) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  const Path folder = path.parent_path();
+  const int fd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd >= 0) {
+    // The name is given through /proc; without it, the file is made named.
+    if (::access(ProcFdPath(fd).c_str(), F_OK) == 0) {
+      made.out.fd = fd;
+      return 0;
+    }
+    ::close(fd);
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return errno;
+  }
+#endif
+  made.out.fd = CreateNewFile(path, mode);
+  if (!made.out.ok()) return errno;
+  made.named = true;
+  return 0;
+}
+
+// Gives the complete file its name; 0, or the errno of the failure (EEXIST
+// when something took the name meanwhile, which stays as it is).
+int NameNewFile(int fd, bool& named, const Path& path) {
+#ifdef O_TMPFILE
+  if (named) return 0;
+  if (::linkat(AT_FDCWD, ProcFdPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return errno;
+  }
+  named = true;
+#else
+  (void)fd;
+  (void)named;
+  (void)path;
+#endif
+  return 0;
+}
+
+// Names and closes a file that OpenNewFile made when nothing failed (`error`
+// is 0); removes what it named otherwise.
+FileStatus CloseNewFile(NewFile& made, const Path& path, int error) {
+  if (error == 0) error = NameNewFile(made.out.fd, made.named, path);
+  if (::close(made.out.Release()) != 0 && error == 0) error = errno;
   if (error == 0) return {};
-  ::unlink(path.c_str());
+  if (made.named) ::unlink(path.c_str());
   return FileStatus::Failed(ErrnoText(error));
 }
 #endif
@@ -186,7 +246,11 @@ FileStatus SyncToDisk(std::FILE* file) {
 
 class DiskReportFile : public ReportFile {
  public:
-  explicit DiskReportFile(std::FILE* file) : file_(file) {}
+  // A file without a name yet (`named` false) is handed to `keep` once it is
+  // whole, with the name it is to have, instead of being named at its close.
+  using Keep = std::function<void(const Path&, int)>;
+  explicit DiskReportFile(std::FILE* file, Path path = {}, bool named = true, Keep keep = {})
+      : file_(file), path_(std::move(path)), named_(named), keep_(std::move(keep)) {}
   ~DiskReportFile() override {
     if (file_ != nullptr) std::fclose(file_);
   }
@@ -219,7 +283,17 @@ class DiskReportFile : public ReportFile {
       std::fclose(file);
       return FileStatus::Failed(WriteErrorText(flush_error));
     }
-    const FileStatus synced = SyncToDisk(file);
+    FileStatus synced = SyncToDisk(file);
+#ifndef _WIN32
+    if (synced.ok() && !named_) {
+      const int kept = ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+      if (kept < 0) {
+        synced = FileStatus::Failed(ErrnoText(errno));
+      } else {
+        keep_(path_, kept);
+      }
+    }
+#endif
     errno = 0;
     const bool closed = std::fclose(file) == 0;
     const int close_error = errno;
@@ -230,6 +304,9 @@ class DiskReportFile : public ReportFile {
 
  private:
   std::FILE* file_;
+  Path path_;
+  bool named_;
+  Keep keep_;
 };
 
 // Copies the source into `destination`, which must not exist yet; removes
@@ -269,8 +346,10 @@ FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
   if (::fstat(in.fd, &info) != 0) return ErrnoStatus(errno);
   if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
   // The copy is as private as its source: its permission bits less the umask.
-  OwnedFd out(CreateNewFile(destination, info.st_mode & 0777));
-  if (!out.ok()) return ErrnoStatus(errno);
+  NewFile out;
+  if (const int opened = OpenNewFile(destination, info.st_mode & 0777, out); opened != 0) {
+    return ErrnoStatus(opened);
+  }
   int error = 0;
   std::string chunk(1 << 16, '\0');
   while (error == 0) {
@@ -280,10 +359,10 @@ FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
       continue;
     }
     if (got == 0) {
-      if (::fsync(out.fd) != 0) error = errno;
+      if (::fsync(out.out.fd) != 0) error = errno;
       break;
     }
-    error = WriteAll(out.fd, std::string_view(chunk.data(), static_cast<size_t>(got)));
+    error = WriteAll(out.out.fd, std::string_view(chunk.data(), static_cast<size_t>(got)));
   }
   return CloseNewFile(out, destination, error);
 #endif
@@ -542,11 +621,13 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, con
   (void)replaced;
   return status;
 #else
-  OwnedFd out(CreateNewFile(destination));
-  if (!out.ok()) return ErrnoStatus(errno);
-  int error = WriteAll(out.fd, bytes);
-  if (error == 0) error = KeepReplacedPermissions(out.fd, replaced);
-  if (error == 0 && flush && ::fsync(out.fd) != 0) error = errno;
+  NewFile out;
+  if (const int opened = OpenNewFile(destination, 0666, out); opened != 0) {
+    return ErrnoStatus(opened);
+  }
+  int error = WriteAll(out.out.fd, bytes);
+  if (error == 0) error = KeepReplacedPermissions(out.out.fd, replaced);
+  if (error == 0 && flush && ::fsync(out.out.fd) != 0) error = errno;
   return CloseNewFile(out, destination, error);
 #endif
 }
@@ -627,28 +708,32 @@ std::unique_ptr<ReportFile> DiskFileServices::OpenReportFile(const Path& path, F
   }
   handle.Release();  // the descriptor owns it now
   std::FILE* file = _fdopen(fd, "wb");
-  if (file == nullptr) _close(fd);
-#else
-  OwnedFd fd(CreateNewFile(path));
-  if (!fd.ok()) {
-    status = ErrnoStatus(errno);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd.fd, "wb");
-  if (file != nullptr) fd.Release();
-#endif
   if (file == nullptr) {
-#ifdef _WIN32
+    _close(fd);
     // The C library keeps the system's own code beside its errno.
     status = FileStatus::Failed(WindowsErrorText(_doserrno));
-#else
-    status = FileStatus::Failed(ErrnoText(errno));
-#endif
     RemoveFile(path);
     return nullptr;
   }
   status = {};
   return std::make_unique<DiskReportFile>(file);
+#else
+  NewFile made;
+  if (const int opened = OpenNewFile(path, 0666, made); opened != 0) {
+    status = ErrnoStatus(opened);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(made.out.fd, "wb");
+  if (file == nullptr) {
+    status = FileStatus::Failed(ErrnoText(errno));
+    if (made.named) ::unlink(path.c_str());
+    return nullptr;
+  }
+  made.out.Release();  // the stream owns it now
+  status = {};
+  return std::make_unique<DiskReportFile>(
+      file, path, made.named, [this](const Path& name, int fd) { KeepUnnamed(name, fd); });
+#endif
 }
 
 FileStatus DiskFileServices::RenameInPlace(const Path& from, const Path& to) {
@@ -675,6 +760,33 @@ FileStatus DiskFileServices::RenameInPlace(const Path& from, const Path& to) {
 #endif
 }
 
+DiskFileServices::~DiskFileServices() {
+  for (const auto& [path, fd] : unnamed_) {
+#ifndef _WIN32
+    ::close(fd);
+#endif
+  }
+}
+
+void DiskFileServices::KeepUnnamed(const Path& path, int fd) {
+  const std::lock_guard lock(unnamed_mutex_);
+  const auto [kept, added] = unnamed_.try_emplace(path, fd);
+  if (added) return;
+#ifndef _WIN32
+  ::close(kept->second);  // a report of that name closed twice: the later one counts
+#endif
+  kept->second = fd;
+}
+
+int DiskFileServices::TakeUnnamed(const Path& path) {
+  const std::lock_guard lock(unnamed_mutex_);
+  const auto found = unnamed_.find(path);
+  if (found == unnamed_.end()) return -1;
+  const int fd = found->second;
+  unnamed_.erase(found);
+  return fd;
+}
+
 FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
 #ifdef _WIN32
   // A read-only file refuses to be replaced. As on POSIX a report someone made
@@ -694,6 +806,17 @@ FileStatus DiskFileServices::RenameFile(const Path& from, const Path& to) {
   }
   return renamed;
 #else
+  if (const int unnamed = TakeUnnamed(from); unnamed >= 0) {
+    // Named now, a moment before the rename: whatever took the name
+    // meanwhile stays as it is, and the rename fails.
+    OwnedFd file(unnamed);
+    bool named = false;
+    if (const int error = NameNewFile(file.fd, named, from); error != 0) return ErrnoStatus(error);
+    if (const int error = KeepReplacedPermissions(file.fd, to); error != 0) {
+      return ErrnoStatus(error);
+    }
+    return RenameInPlace(from, to);
+  }
   // The bits go onto the file opened without following a link: one put at
   // `from` meanwhile is refused, and what it points to keeps its own bits. A
   // file the umask left write-only is opened for writing, which changes nothing.
@@ -750,6 +873,11 @@ void DiskFileServices::RemoveFile(const Path& path) {
     DeleteFileW(name.c_str());
   }
 #else
+  // A file kept without a name has none to remove: what stands there is another's.
+  if (const int unnamed = TakeUnnamed(path); unnamed >= 0) {
+    ::close(unnamed);
+    return;
+  }
   std::error_code error;
   fs::remove(path, error);
 #endif
@@ -836,6 +964,55 @@ std::unique_ptr<FolderLock> DiskFileServices::LockFolder(const Path& folder, Fil
   }
   status = {};
   return std::make_unique<DiskFolderLock>(file.Release());
+#endif
+}
+
+namespace {
+
+// Whether the process of that id still runs. Where the system cannot tell, it
+// counts as running: its files stay.
+bool ProcessRuns(std::uint64_t id) {
+#ifdef _WIN32
+  if (id > 0xFFFFFFFFu) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return !ended;
+#else
+  if (id == 0 || id > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+#endif
+}
+
+}  // namespace
+
+void DiskFileServices::RemoveStaleTemporaries(const Path& folder) {
+#ifdef _WIN32
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    const Path name = found.cFileName;
+    if (const auto owner = TemporaryOwner(name); owner && !ProcessRuns(*owner)) {
+      DeleteFileW(SystemPath(folder / name).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+#else
+  DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (entry->d_type == DT_DIR) continue;
+    if (const auto owner = TemporaryOwner(entry->d_name); owner && !ProcessRuns(*owner)) {
+      // The entry itself goes, never what a link of that name points to.
+      (void)::unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+  }
+  ::closedir(directory);
 #endif
 }
 

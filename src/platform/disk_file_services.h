@@ -1,12 +1,20 @@
 // The real file services, on std::filesystem, C stdio and the system's own calls.
 #pragma once
 
+#include <map>
+#include <mutex>
+
 #include "platform/file_services.h"
 
 namespace colvane {
 
 class DiskFileServices : public FileServices {
  public:
+  DiskFileServices() = default;
+  DiskFileServices(const DiskFileServices&) = delete;
+  DiskFileServices& operator=(const DiskFileServices&) = delete;
+  ~DiskFileServices() override;
+
   FileStatus CheckFolder(const Path& path) override;
   bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
@@ -22,6 +30,7 @@ class DiskFileServices : public FileServices {
   void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
+  void RemoveStaleTemporaries(const Path& folder) override;
   std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
  private:
@@ -29,6 +38,14 @@ class DiskFileServices : public FileServices {
                                   bool flush = true);
   // The rename alone, keeping the permission bits the file has.
   FileStatus RenameInPlace(const Path& from, const Path& to);
+
+  // Report files closed whole but given no name yet (where the system makes
+  // files without one), by the name they are to have: RenameFile gives it
+  // them just before the rename, so that a run killed before leaves nothing.
+  std::mutex unnamed_mutex_;
+  std::map<Path, int> unnamed_;
+  void KeepUnnamed(const Path& path, int fd);
+  int TakeUnnamed(const Path& path);  // the descriptor, or -1
 };
 
 }  // namespace colvane

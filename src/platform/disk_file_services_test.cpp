@@ -16,6 +16,7 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -264,7 +265,8 @@ TEST(DiskFileServices, AReportFileIsCreatedNewAndNeverThroughALink) {
   ::umask(saved);
   ASSERT_NE(report, nullptr) << status.error;
   EXPECT_TRUE(report->CloseReportFile().ok());
-  EXPECT_EQ(fs::status(folder.path() / "new.txt").permissions(),
+  EXPECT_TRUE(disk.RenameFile(folder.path() / "new.txt", folder.path() / "report.txt").ok());
+  EXPECT_EQ(fs::status(folder.path() / "report.txt").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
 }
@@ -337,6 +339,73 @@ TEST(DiskFileServices, ARenameRefusesALinkPutInPlaceOfTheTemporary) {
   EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::symlink_status(folder.path() / "report.txt").type(), fs::file_type::regular);
   EXPECT_EQ(folder.Read("report.txt"), "old");
+}
+#endif
+
+#ifdef __linux__
+// A report has no name in the folder until it is renamed into place, and a
+// copy or a written file none until it is complete, so that a run killed
+// meanwhile leaves nothing behind.
+TEST(DiskFileServices, ANewFileHasNoNameUntilItIsPutInPlace) {
+  TestFolder folder;
+  folder.Write("a.srd", "source");
+  DiskFileServices disk;
+  FileStatus status;
+  auto report = disk.OpenReportFile(folder.path() / "tmp.txt", status);
+  ASSERT_NE(report, nullptr) << status.error;
+  ASSERT_TRUE(report->WriteReportLine("line").ok());
+  ASSERT_TRUE(report->SyncReportFile().ok());
+  ASSERT_TRUE(report->CloseReportFile().ok());
+  ExpectOnly(folder.path(), {"a.srd"});
+  // A name taken meanwhile stays as it is, and the rename fails.
+  auto second = disk.OpenReportFile(folder.path() / "taken.txt", status);
+  ASSERT_NE(second, nullptr) << status.error;
+  ASSERT_TRUE(second->CloseReportFile().ok());
+  folder.Write("taken.txt", "someone's");
+  EXPECT_EQ(disk.RenameFile(folder.path() / "taken.txt", folder.path() / "r2.txt").error,
+            kFileExists);
+  EXPECT_EQ(folder.Read("taken.txt"), "someone's");
+  ASSERT_TRUE(disk.RenameFile(folder.path() / "tmp.txt", folder.path() / "report.txt").ok());
+  EXPECT_EQ(folder.Read("report.txt"), "line\r\n");
+  // Dropped unfinished, or closed and then given up: nothing to see.
+  report = disk.OpenReportFile(folder.path() / "dropped.txt", status);
+  ASSERT_NE(report, nullptr) << status.error;
+  report.reset();
+  report = disk.OpenReportFile(folder.path() / "given-up.txt", status);
+  ASSERT_NE(report, nullptr) << status.error;
+  ASSERT_TRUE(report->CloseReportFile().ok());
+  disk.RemoveFile(folder.path() / "given-up.txt");
+  ExpectOnly(folder.path(), {"a.srd", "report.txt", "taken.txt"});
+}
+#endif
+
+#ifndef _WIN32
+// Temporaries of a process that no longer runs are removed; a running
+// process's, the earlier versions' (whose process cannot be told) and every
+// other name stay.
+TEST(DiskFileServices, StaleTemporariesOfEndedProcessesAreRemoved) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  TestFolder folder;
+  const std::string ended = std::to_string(child);
+  const std::string running = std::to_string(::getpid());
+  const std::string hex = ".0123456789abcdef.colvane-tmp";
+  const std::vector<std::string> names = {".ex_cols.txt." + ended + hex,
+                                          ".FilesProcessed.txt." + ended + hex,
+                                          ".ex_cols.csv." + running + hex,
+                                          ".ex_cols.txt" + hex,
+                                          "a.srd",
+                                          "ex_cols.txt." + ended + hex};
+  for (const std::string& name : names) {
+    folder.Write(name, "x");
+  }
+  fs::create_directory(folder.path() / (".sub." + ended + hex));
+  DiskFileServices disk;
+  disk.RemoveStaleTemporaries(folder.path());
+  ExpectOnly(folder.path(), {".ex_cols.csv." + running + hex, ".ex_cols.txt" + hex, "a.srd",
+                             "ex_cols.txt." + ended + hex, ".sub." + ended + hex});
 }
 #endif
 

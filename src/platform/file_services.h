@@ -144,6 +144,11 @@ class FileServices {
   // Removes a file if it exists; failures are of no interest to the caller.
   virtual void RemoveFile(const Path& path) = 0;
 
+  // Removes the temporaries (of TemporaryPath's names) directly in `folder`
+  // whose process no longer runs: what a run that was killed left behind.
+  // Best effort; file services without a disk have nothing to remove.
+  virtual void RemoveStaleTemporaries(const Path& folder) { (void)folder; }
+
   // Waits for the lock of `folder`'s reports and takes it: an exclusive lock
   // on its kFolderLockName, which is made when missing (with the permissions
   // any new file gets) and refused when a link or anything but a regular file

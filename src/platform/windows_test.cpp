@@ -467,7 +467,7 @@ TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
   std::vector<Path> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    left.push_back(entry.path().filename());
+    if (entry.path().filename() != kFolderLockName) left.push_back(entry.path().filename());
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<Path>{"FilesProcessed.txt", "ex_cols.txt"}));

@@ -21,6 +21,7 @@ CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path&
       }
     }
     folder.made = true;
+    files.RemoveStaleTemporaries(folder.path);
   }
   Path inner = folder.path;
   for (auto part = name.begin(); part != name.end() && std::next(part) != name.end(); ++part) {

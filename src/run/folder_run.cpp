@@ -278,6 +278,8 @@ RunResult ExtractFolder(const RunOptions& options, RunServices services) {
     return result;
   }
   const RunClock clock;
+  // What runs killed earlier left is removed before this one adds its own.
+  services.files.RemoveStaleTemporaries(folder);
 
   // The folders of a tree are listed by as many threads as will read its files.
   const int listing_workers = RunReadAhead(options.jobs, SIZE_MAX).workers;

@@ -286,9 +286,15 @@ TEST(RunFaultsMidRun, ATemporarySwappedForALinkIsNeverRenamedNorItsTargetChanged
   RecordingView view;
   const RunResult result = StartRun({folder.path(), true, 1}, {files, view});
   EXPECT_EQ(result.outcome, RunOutcome::ReportsFailed);
+#ifdef __linux__
+  // The temporary has no name until its rename: the link takes the name first.
+  const std::string refused = "File exists";
+#else
+  const std::string refused = "Too many levels of symbolic links";
+#endif
   EXPECT_EQ(view.errors,
             std::vector<std::string>{"Could not write " + (folder.path() / kExColsName).string() +
-                                     ": Too many levels of symbolic links"});
+                                     ": " + refused});
   EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::symlink_status(folder.path() / kExColsName).type(), fs::file_type::regular);
   EXPECT_EQ(folder.Read(kExColsName), kEarlierExCols);

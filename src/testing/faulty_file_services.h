@@ -72,6 +72,9 @@ class FaultyFileServices : public FileServices {
   void FlushFolder(const Path& folder) override;
   FileStatus LinkFile(const Path& existing, const Path& link) override;
   void RemoveFile(const Path& path) override;
+  void RemoveStaleTemporaries(const Path& folder) override {
+    inner_.RemoveStaleTemporaries(folder);
+  }
   std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
   const Fault* Find(FileOp op, const Path& path) const;

@@ -761,11 +761,9 @@ FileStatus DiskFileServices::RenameInPlace(const Path& from, const Path& to) {
 }
 
 DiskFileServices::~DiskFileServices() {
-  for (const auto& [path, fd] : unnamed_) {
 #ifndef _WIN32
-    ::close(fd);
+  for (const auto& [path, fd] : unnamed_) ::close(fd);
 #endif
-  }
 }
 
 void DiskFileServices::KeepUnnamed(const Path& path, int fd) {

@@ -283,7 +283,9 @@ TEST(WindowsReports, AReadOnlyReportStaysReadOnlyWhenReplaced) {
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
+    if (entry.path().filename() != kFolderLockName) {
+      names.push_back(entry.path().filename().string());
+    }
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"FilesProcessed.txt", "d_dept.srd", "ex_cols.txt"}));

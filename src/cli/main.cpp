@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -153,7 +154,9 @@ constexpr const char* kExitStatusHelp =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A search or an export that runs out of memory ends as a failure that says
+// so, never as an abort (a folder run catches its own).
+int main(int argc, char** argv) try {
 #ifndef _WIN32
   OccupyClosedStandardStreams();
 #endif
@@ -412,5 +415,8 @@ int main(int argc, char** argv) {
     case colvane::RunOutcome::ReportsFailed:
       return kExitReportsFailed;
   }
+  return kExitReportsFailed;
+} catch (const std::bad_alloc&) {
+  std::fputs("colvane-cli: error: not enough memory\n", stderr);
   return kExitReportsFailed;
 }

@@ -2,6 +2,7 @@
 #include "run/details_writer.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +25,8 @@ template <typename Step>
 FileStatus Guarded(Step step) {
   try {
     return step();
+  } catch (const std::bad_alloc&) {
+    return FileStatus::Failed("not enough memory");
   } catch (const std::exception& failure) {
     return FileStatus::Failed(failure.what());
   }

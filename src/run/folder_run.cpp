@@ -3,6 +3,8 @@
 // order or a side effect (the view, the report texts, the copies) itself.
 #include "run/folder_run.h"
 
+#include <new>
+
 #include <chrono>
 #include <map>
 #include <set>
@@ -262,7 +264,15 @@ RunResult StartRun(const RunOptions& options, RunServices services) {
     services.view.ShowError(kNoFolderMessage);
     return {};
   }
-  return ExtractFolder(trimmed, services);
+  try {
+    return ExtractFolder(trimmed, services);
+  } catch (const std::bad_alloc&) {
+    // Everything the run made went with the stack it was made on.
+    services.view.ShowError(kOutOfMemoryMessage);
+    RunResult failed;
+    failed.outcome = RunOutcome::ReportsFailed;
+    return failed;
+  }
 }
 
 RunResult ExtractFolder(const RunOptions& options, RunServices services) {

@@ -23,6 +23,9 @@ inline constexpr const char* kNoFolderMessage =
     "Type or choose the folder that holds the .srd files";
 inline constexpr const char* kNoSourceFilesMessage =
     "There are no .srd files in the specified folder";
+// A run that ran out of memory, wherever: it ends as a failed one, its
+// temporaries removed and the earlier reports as they were.
+inline constexpr const char* kOutOfMemoryMessage = "Could not finish the run: not enough memory";
 inline constexpr const char* kCompleteMessage =
     "Extraction process complete. Verify ex_cols.txt file in the folder";
 inline constexpr const char* kCompleteTitle = "Complete";

@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "platform/disk_file_services.h"
+#include "run/details_writer.h"
 #include "run/folder_run.h"
 #include "run/reports.h"
 #include "testing/faulty_file_services.h"
@@ -259,6 +260,53 @@ TEST(RunFaultsMidRun, ASubfolderThatCannotBeListedIsCounted) {
   EXPECT_EQ(view.warnings,
             std::vector<std::string>{"Could not list every file of " +
                                      (folder.path() / "sub").string() + ": Permission denied"});
+}
+
+// Memory that runs out anywhere in a run, in the listing, a copy or the
+// reports' writing: the run fails and says so, its temporaries are gone and the
+// earlier reports are as they were.
+TEST(RunFaultsMidRun, MemoryRunningOutAnywhereFailsTheRunAndLeavesNothing) {
+  struct Case {
+    Fault fault;
+    std::string error;  // "" for the run's own message
+  };
+  const Case cases[] = {
+      {{.op = FileOp::ListMatchingNames, .name_part = "", .out_of_memory = true}, ""},
+      {{.op = FileOp::CopyFile, .name_part = "c.srd", .out_of_memory = true}, ""},
+      {{.op = FileOp::OpenReportFile, .name_part = "FilesProcessed", .out_of_memory = true}, ""},
+      {{.op = FileOp::WriteReportLine, .name_part = "FilesProcessed", .out_of_memory = true}, ""},
+      // On the details report's own writer thread: that report's failure.
+      {{.op = FileOp::WriteReportLine, .name_part = "ex_cols.csv", .out_of_memory = true},
+       "Could not write EX_COLS_CSV: not enough memory"},
+  };
+  for (const Case& c : cases) {
+    const Fault& fault = c.fault;
+    SCOPED_TRACE(static_cast<int>(fault.op));
+    TestFolder folder;
+    folder.Write("a.srd", kSourceA);
+    folder.Write("c.srd", kSourceC);
+    folder.Write(kExColsName, kEarlierExCols);
+    folder.Write(kFilesProcessedName, kEarlierProcessed);
+    DiskFileServices disk;
+    FaultyFileServices files(disk);
+    files.Add(fault);
+    DetailsWriter details(true, true);
+    RecordingView view;
+    const RunResult result = StartRun({folder.path(), true, 2}, {files, view, &details});
+    EXPECT_EQ(result.outcome, RunOutcome::ReportsFailed);
+    std::string error = c.error.empty() ? std::string(kOutOfMemoryMessage) : c.error;
+    if (const size_t at = error.find("EX_COLS_CSV"); at != std::string::npos) {
+      error.replace(at, 11, (folder.path() / "ex_cols.csv").string());
+    }
+    EXPECT_EQ(view.errors, std::vector<std::string>{error});
+    EXPECT_EQ(folder.Read(kExColsName), kEarlierExCols);
+    EXPECT_EQ(folder.Read(kFilesProcessedName), kEarlierProcessed);
+    EXPECT_FALSE(folder.Exists("ex_cols.csv"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name[0] != '.' || name == kFolderLockName) << entry.path();
+    }
+  }
 }
 
 #ifndef _WIN32

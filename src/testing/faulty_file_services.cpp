@@ -16,6 +16,7 @@ class FaultyReportFile : public ReportFile {
         close_fault_(close_fault) {}
 
   FileStatus WriteReportLine(std::string_view text) override {
+    if (write_fault_ != nullptr && write_fault_->out_of_memory) throw std::bad_alloc();
     if (write_fault_ != nullptr) {
       // A full disk: part of the text reaches the file, then the write fails.
       size_t room = write_fault_->after_bytes > written_ ? write_fault_->after_bytes - written_ : 0;
@@ -82,6 +83,7 @@ Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_vi
   Record(FileOp::ListMatchingNames, folder);
   Listing listing = inner_.ListMatchingNames(folder, extension);
   if (const Fault* fault = Find(FileOp::ListMatchingNames, folder)) {
+    if (fault->out_of_memory) throw std::bad_alloc();
     listing.status = FileStatus::Failed(fault->reason);
   }
   return listing;
@@ -118,7 +120,10 @@ FileStatus FaultyFileServices::CreateFolder(const Path& path) {
 FileStatus FaultyFileServices::CopyFile(const Path& source, const Path& destination,
                                         bool overwrite) {
   Record(FileOp::CopyFile, source);
-  if (const Fault* fault = Find(FileOp::CopyFile, source)) return FileStatus::Failed(fault->reason);
+  if (const Fault* fault = Find(FileOp::CopyFile, source)) {
+    if (fault->out_of_memory) throw std::bad_alloc();
+    return FileStatus::Failed(fault->reason);
+  }
   return inner_.CopyFile(source, destination, overwrite);
 }
 
@@ -152,6 +157,7 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
                                                                FileStatus& status) {
   Record(FileOp::OpenReportFile, path);
   if (const Fault* fault = Find(FileOp::OpenReportFile, path)) {
+    if (fault->out_of_memory) throw std::bad_alloc();
     status = FileStatus::Failed(fault->reason);
     return nullptr;
   }

@@ -38,7 +38,8 @@ struct Fault {
   std::string reason = "injected failure";
   // ReadWholeFile: bytes delivered before the failure. WriteReportLine: bytes written before it.
   size_t after_bytes = 0;
-  // ReadWholeFile: the read's allocation fails (std::bad_alloc) instead.
+  // The call's allocation fails (std::bad_alloc) instead; ReadWholeFile,
+  // ListMatchingNames, CopyFile, OpenReportFile and WriteReportLine.
   bool out_of_memory = false;
 };
 

@@ -394,13 +394,19 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names, Details* detail
   return false;
 }
 
-// The bytes that can matter after the block: quotes, parentheses, and the
-// first letter of a word "compute", "name" or "expression".
-constexpr std::array<bool, 256> kComputeStops = [] {
+// The bytes that can matter after the block, by where the scan stands: inside
+// other groups only quotes and parentheses; outside any group the first letter
+// of a word "compute" too; inside a compute( group that of "name" and
+// "expression" too. Most bytes stop nothing, which keeps this pass cheap.
+constexpr std::array<bool, 256> StopsFor(std::string_view letters) {
   std::array<bool, 256> stops{};
-  for (unsigned char c : {'"', '(', ')', 'c', 'C', 'n', 'N', 'e', 'E'}) stops[c] = true;
+  for (unsigned char c : {'"', '(', ')'}) stops[c] = true;
+  for (char c : letters) stops[static_cast<unsigned char>(c)] = true;
   return stops;
-}();
+}
+constexpr std::array<bool, 256> kNestedStops = StopsFor("");
+constexpr std::array<bool, 256> kOutsideStops = StopsFor("cC");
+constexpr std::array<bool, 256> kComputeStops = StopsFor("nNeE");
 
 // From the end of the table block to the end of the body: the compute(
 // groups that stand outside any other group.
@@ -409,7 +415,10 @@ void ReadComputes(Scan scan, std::vector<ComputedDetails>& computes) {
   size_t depth = 0;
   bool in_compute = false;
   while (!scan.AtEnd()) {
-    while (scan.pos < text.size() && !kComputeStops[static_cast<unsigned char>(text[scan.pos])]) {
+    const std::array<bool, 256>& stops = depth == 0                 ? kOutsideStops
+                                         : in_compute && depth == 1 ? kComputeStops
+                                                                    : kNestedStops;
+    while (scan.pos < text.size() && !stops[static_cast<unsigned char>(text[scan.pos])]) {
       ++scan.pos;
     }
     if (scan.AtEnd()) return;

@@ -1,8 +1,9 @@
-// The controls stand at fixed places given in twips, converted at the
-// monitor's DPI and laid out again when the window moves to a monitor of
-// another DPI. Keys are routed by the message loop as a dialog routes them.
-// A run goes on a thread of its own; the window's thread takes its events on
-// a timer and so stays free for the user and the system throughout.
+// The controls have their places from the window model: the design's places
+// in twips at the monitor's DPI, fitted to their texts, make the smallest
+// window, and a larger one gives its room to the boxes. They are measured
+// again when the window moves to a monitor of another DPI. Keys are routed by the message loop as a
+// dialog routes them. A run goes on a thread of its own; the window's thread takes its events on a
+// timer and so stays free for the user and the system throughout.
 #include "win32/main_window.h"
 
 #include <commctrl.h>
@@ -13,16 +14,18 @@
 #include <exception>
 #include <string>
 
-#include "run/details_writer.h"
+#include "platform/path_text.h"
+#include "present/note_line.h"
+#include "present/readable_colour.h"
 #include "run/folder_run.h"
-#include "win32/readable_colour.h"
+#include "win32/control_fit.h"
 #include "win32/resource_ids.h"
+#include "win32/window_details_sink.h"
 
 namespace colvane {
 namespace {
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr const wchar_t* kFolderDialogTitle = L"Folder where .srd files exist";
 // Posted by the run's thread as its last act.
 constexpr UINT kRunEndedMessage = WM_APP + 1;
@@ -54,35 +57,56 @@ bool IsFolder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-DWORD StyleOf(ControlKind kind) {
+DWORD StyleOf(WindowControlKind kind) {
   const DWORD child = WS_CHILD | WS_VISIBLE;
   switch (kind) {
-    case ControlKind::Label:
+    case WindowControlKind::Label:
       return child | SS_NOPREFIX | SS_LEFTNOWORDWRAP;
-    case ControlKind::FolderBox:
+    case WindowControlKind::FolderBox:
+    case WindowControlKind::FilterBox:
       return child | WS_TABSTOP | ES_AUTOHSCROLL;
-    case ControlKind::ResultsBox:
+    case WindowControlKind::ResultsBox:
       return child | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
-    case ControlKind::Button:
+    case WindowControlKind::Button:
       return child | WS_TABSTOP | BS_PUSHBUTTON;
-    case ControlKind::CheckBox:
+    case WindowControlKind::CheckBox:
       return child | WS_TABSTOP | BS_AUTOCHECKBOX;
+    case WindowControlKind::Tabs:
+      // The boxes of its pages stand over it as its siblings.
+      return child | WS_TABSTOP | WS_CLIPSIBLINGS;
+    case WindowControlKind::Grid:
+      return child | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
   }
   return child;
 }
 
-const wchar_t* ClassOf(ControlKind kind) {
+const wchar_t* ClassOf(WindowControlKind kind) {
   switch (kind) {
-    case ControlKind::Label:
+    case WindowControlKind::Label:
       return WC_STATICW;
-    case ControlKind::FolderBox:
-    case ControlKind::ResultsBox:
+    case WindowControlKind::FolderBox:
+    case WindowControlKind::FilterBox:
+    case WindowControlKind::ResultsBox:
       return WC_EDITW;
-    case ControlKind::Button:
-    case ControlKind::CheckBox:
+    case WindowControlKind::Button:
+    case WindowControlKind::CheckBox:
       return WC_BUTTONW;
+    case WindowControlKind::Tabs:
+      return WC_TABCONTROLW;
+    case WindowControlKind::Grid:
+      return WC_LISTVIEWW;
   }
   return WC_STATICW;
+}
+
+bool OnColumnsPage(int id) {
+  return id == kFilterBox || id == kColumnCountLine || id == kSaveCsvButton || id == kColumnsGrid;
+}
+
+COLORREF ColourRef(RgbColour colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+RgbColour RgbOf(COLORREF colour) {
+  return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
 HFONT MessageFont(int dpi) {
@@ -134,81 +158,200 @@ bool MainWindow::Create() {
   if (!window_) return false;
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
   CreateControls();
-  LayOut(dpi_);
-  display_ = std::make_unique<RunDisplay>(
-      RunControls{Control(kFileCountLabel), Control(kSecondsLabel), Control(kWarningLine),
-                  Control(kFileLinesBox), Control(kColumnBlocksBox)});
+  columns_page_ = std::make_unique<ColumnsPage>(
+      ColumnsPageControls{window_, Control(kFilterBox), Control(kColumnCountLine),
+                          Control(kSaveCsvButton), Control(kColumnsGrid)});
+  display_ =
+      std::make_unique<RunDisplay>(RunControls{Control(kFileCountLabel), Control(kSecondsLabel),
+                                               Control(kFileLinesBox), Control(kColumnBlocksBox)},
+                                   *columns_page_, [this](const std::wstring& note) {
+                                     note_ = note;
+                                     ShowNote();
+                                   });
+  Measure(dpi_);
+  Place();
   DragAcceptFiles(window_, TRUE);
   return true;
 }
 
 void MainWindow::CreateControls() {
-  for (std::size_t at = 0; at < kControls.size(); ++at) {
-    const ControlLayout& layout = kControls[at];
-    const DWORD extended =
-        layout.kind == ControlKind::FolderBox || layout.kind == ControlKind::ResultsBox
-            ? WS_EX_CLIENTEDGE
-            : 0;
-    DWORD style = StyleOf(layout.kind);
-    // The file name ends a warning's path; the ellipsis goes before it.
-    if (layout.id == kWarningLine) style |= SS_PATHELLIPSIS;
-    controls_[at] = CreateWindowExW(
-        extended, ClassOf(layout.kind), layout.text, style, 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
+  for (std::size_t slot = 0; slot < controls_.size(); ++slot) {
+    const WindowControl& control = ControlAt(slot);
+    const bool framed = control.kind == WindowControlKind::FolderBox ||
+                        control.kind == WindowControlKind::FilterBox ||
+                        control.kind == WindowControlKind::ResultsBox ||
+                        control.kind == WindowControlKind::Grid;
+    DWORD style = StyleOf(control.kind);
+    // The "Columns" page shows when its tab is chosen.
+    if (OnColumnsPage(control.id)) style &= ~DWORD{WS_VISIBLE};
+    const std::wstring text = WideFromUtf8(control.text);
+    controls_[slot] = CreateWindowExW(
+        framed ? WS_EX_CLIENTEDGE : 0, ClassOf(control.kind), text.c_str(), style, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance_, nullptr);
   }
+  const HWND tabs = Control(kResultTabs);
+  for (std::string_view caption : {kExtractionTab, kColumnsTab}) {
+    std::wstring text = WideFromUtf8(caption);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(TabCtrl_GetItemCount(tabs)),
+                 reinterpret_cast<LPARAM>(&item));
+  }
+  // Below the pages' controls, which it would otherwise paint over.
+  SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // The default limits (32,767 characters) are far below a long path or a run's lines.
-  for (ControlId box : {kFolderBox, kFileLinesBox, kColumnBlocksBox}) {
+  for (WindowControlId box : {kFolderBox, kFileLinesBox, kColumnBlocksBox}) {
     SendMessageW(Control(box), EM_SETLIMITTEXT, 0, 0);
   }
   CheckDlgButton(window_, kCopyFailedCheck, BST_CHECKED);
 }
 
-void MainWindow::LayOut(int dpi) {
+void MainWindow::Measure(int dpi) {
   const HFONT font = MessageFont(dpi);
+  for (HWND control : controls_)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
   const HDC dc = GetDC(window_);
   const HGDIOBJ old_font = SelectObject(dc, font);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  // The box and the gap before a check box's text.
+  char_width_ = metrics.tmAveCharWidth;
+  const auto text_width = [dc](const std::wstring& text) {
+    SIZE needed{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+    return static_cast<int>(needed.cx);
+  };
+  // The box and the gap before a check box's text, where the control cannot say.
   const int check_room = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) +
-                         2 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
-  for (std::size_t at = 0; at < kControls.size(); ++at) {
-    const ControlLayout& layout = kControls[at];
-    const HWND control = controls_[at];
-    PixelRect place = ToPixels(layout.place, dpi);
-    const std::wstring text = layout.text;
-    if (layout.kind == ControlKind::Label && !text.empty()) {
+                         3 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
+  for (std::size_t slot = 0; slot < kWindowControls.size(); ++slot) {
+    const WindowControl& control = ControlAt(slot);
+    if (OnColumnsPage(control.id)) continue;
+    Rect place = PixelsOf(control.place, dpi);
+    const std::wstring text = WideFromUtf8(control.text);
+    const HWND handle = controls_[slot];
+    if (control.kind == WindowControlKind::Label && !text.empty()) {
       const bool wraps = WrapsText(place.height, metrics.tmHeight);
-      const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
-      SetWindowLongPtrW(control, GWL_STYLE, style | (wraps ? SS_LEFT : SS_LEFTNOWORDWRAP));
+      const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
+      SetWindowLongPtrW(handle, GWL_STYLE, style | (wraps ? SS_LEFT : SS_LEFTNOWORDWRAP));
       if (wraps) {
         RECT needed{0, 0, place.width, 0};
         DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         place = FitToText(place, needed.right, needed.bottom);
       } else {
-        SIZE needed{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
-        place = FitToText(place, needed.cx, 0);
+        place = FitToText(place, text_width(text), 0);
       }
-    } else if (layout.kind == ControlKind::CheckBox) {
-      SIZE needed{};
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
-      place = FitToText(place, needed.cx + check_room, 0);
+    } else if (control.kind == WindowControlKind::CheckBox) {
+      // The control's own measure, where it has one, knows its theme's box and gap.
+      SIZE ideal{};
+      SendMessageW(handle, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+      place = FitToText(place, std::max<int>(ideal.cx, text_width(text) + check_room), 0);
     }
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
+    at_minimum_[slot] = place;
   }
+  // The union of the places, from the origin the design measures from.
+  int right = 0;
+  int bottom = 0;
+  for (std::size_t slot = 0; slot < kWindowControls.size(); ++slot) {
+    if (OnColumnsPage(ControlAt(slot).id)) continue;
+    right = std::max(right, at_minimum_[slot].Right());
+    bottom = std::max(bottom, at_minimum_[slot].Bottom());
+  }
+  minimum_client_ = MinimumClient(
+      {0, 0, right, bottom},
+      {PixelsFromTwips(kDesignClientWidthTwips, dpi),
+       PixelsFromTwips(kDesignClientHeightTwips, dpi)},
+      {PixelsFromTwips(kRightMarginTwips, dpi), PixelsFromTwips(kBottomMarginTwips, dpi)});
+
+  // The tabs take the room above the right box, as the heading they replace did.
+  const Rect& tabs = at_minimum_[WindowControlIndex(kResultTabs)];
+  const Rect& box = at_minimum_[WindowControlIndex(kColumnBlocksBox)];
+  const int strip = box.top - tabs.top;
+  if (strip >= metrics.tmHeight + 2) {
+    SendMessageW(Control(kResultTabs), TCM_SETITEMSIZE, 0, MAKELPARAM(0, strip));
+  }
+  // The "Columns" page's row: the filter box as tall as the folder box, the
+  // count wide enough for the largest counts, the button for its caption.
+  const Rect& folder_box = at_minimum_[WindowControlIndex(kFolderBox)];
+  const Rect& start = at_minimum_[WindowControlIndex(kStartButton)];
+  filter_size_ = {0, folder_box.height};
+  count_size_ = {text_width(L"000000 of 000000 columns"), metrics.tmHeight};
+  save_size_ = {
+      std::max(text_width(WideFromUtf8(WindowControlOf(kSaveCsvButton).text)) + 4 * char_width_,
+               start.width / 2),
+      start.height};
+  gap_ = PixelsFromTwips(120, dpi);
   SelectObject(dc, old_font);
   ReleaseDC(window_, dc);
-  if (font_) DeleteObject(font_);
-  font_ = font;
+}
+
+void MainWindow::Place() {
+  RECT client{};
+  GetClientRect(window_, &client);
+  const Size extra{client.right - minimum_client_.width, client.bottom - minimum_client_.height};
+  std::array<Rect, kWindowControls.size() + 1> placed{};
+  for (std::size_t slot = 0; slot < kWindowControls.size(); ++slot) {
+    const WindowControl& control = ControlAt(slot);
+    if (!OnColumnsPage(control.id)) placed[slot] = FollowedPlace(control, at_minimum_[slot], extra);
+  }
+  Rect& note = placed[WindowControlIndex(kWarningLine)];
+  note = NoteLinePlace(note, placed[WindowControlIndex(kSecondsCaption)], char_width_,
+                       std::max<int>(client.right, minimum_client_.width) -
+                           PixelsFromTwips(kRightMarginTwips, dpi_));
+  const ColumnsPagePlaces page = LayOutColumnsPage(placed[WindowControlIndex(kColumnBlocksBox)],
+                                                   filter_size_, count_size_, save_size_, gap_);
+  placed[WindowControlIndex(kFilterBox)] = page.filter;
+  placed[WindowControlIndex(kColumnCountLine)] = page.count;
+  placed[WindowControlIndex(kSaveCsvButton)] = page.save;
+  placed[SlotOf(kColumnsGrid)] = page.grid;
+  HDWP moves = BeginDeferWindowPos(static_cast<int>(controls_.size()));
+  for (std::size_t slot = 0; slot < controls_.size(); ++slot) {
+    const Rect& at = placed[slot];
+    if (moves) {
+      moves = DeferWindowPos(moves, controls_[slot], nullptr, at.left, at.top, at.width, at.height,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (!moves) MoveWindow(controls_[slot], at.left, at.top, at.width, at.height, TRUE);
+  }
+  if (moves) EndDeferWindowPos(moves);
+  // A control moved over the place of another would otherwise keep that one's old pixels.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  ShowNote();
+}
+
+void MainWindow::ShowNote() {
+  const HWND line = Control(kWarningLine);
+  RECT place{};
+  GetClientRect(line, &place);
+  const HDC dc = GetDC(line);
+  const HGDIOBJ old_font = SelectObject(dc, font_);
+  const std::string fitted = FitNoteLine(Utf8Text(note_), place.right, [dc](std::string_view utf8) {
+    const std::wstring text = WideFromUtf8(utf8);
+    SIZE needed{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+    return static_cast<int>(needed.cx);
+  });
+  SelectObject(dc, old_font);
+  ReleaseDC(line, dc);
+  SetWindowTextW(line, WideFromUtf8(fitted).c_str());
+}
+
+void MainWindow::ShowPage(int page) {
+  const bool columns = page == 1;
+  ShowWindow(Control(kColumnBlocksBox), columns ? SW_HIDE : SW_SHOW);
+  for (WindowControlId id : {kFilterBox, kColumnCountLine, kSaveCsvButton, kColumnsGrid}) {
+    ShowWindow(Control(id), columns ? SW_SHOW : SW_HIDE);
+  }
 }
 
 void MainWindow::Load(const std::optional<std::wstring>& folder) {
   if (folder) SetWindowTextW(Control(kFolderBox), folder->c_str());
   SetWindowTextW(window_, L"Colvane " COLVANE_VERSION_TEXT);
   // The restored window stands centred on its monitor; opened, it is maximised.
-  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi_), TwipsToPixels(kClientHeightTwips, dpi_)};
+  // The smallest window: the design's size, where the controls' texts fit in it.
+  RECT frame{0, 0, minimum_client_.width, minimum_client_.height};
   AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi_));
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
@@ -239,17 +382,24 @@ bool MainWindow::RouteKey(const MSG& message) {
   const int id = GetDlgCtrlID(message.hwnd);
   if (message.wParam == VK_TAB) {
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    const ControlId next = NextInTabOrder(id, GetKeyState(VK_SHIFT) < 0);
+    // Past the controls of the page not shown, and those greyed during a run.
+    WindowControlId next = NextInWindowTabOrder(id, GetKeyState(VK_SHIFT) < 0);
+    for (std::size_t step = 0; step < kWindowTabOrder.size(); ++step) {
+      const HWND control = Control(next);
+      if (IsWindowVisible(control) && IsWindowEnabled(control)) break;
+      next = NextInWindowTabOrder(next, GetKeyState(VK_SHIFT) < 0);
+    }
     SetFocus(Control(next));
     // As in a dialog, a text box reached by Tab has its text selected.
     if (next == kFolderBox) SendMessageW(Control(next), EM_SETSEL, 0, -1);
     return true;
   }
-  if (message.wParam == VK_RETURN) {
+  // The grid takes Enter for opening its row.
+  if (message.wParam == VK_RETURN && id != kColumnsGrid) {
     if (id == kFolderBox) {
       StartFolderRun();
-    } else if (ControlIndex(id) < kControls.size() &&
-               kControls[ControlIndex(id)].kind == ControlKind::Button) {
+    } else if (WindowControlIndex(id) < kWindowControls.size() &&
+               kWindowControls[WindowControlIndex(id)].kind == WindowControlKind::Button) {
       SendMessageW(message.hwnd, BM_CLICK, 0, 0);
     }
     // Elsewhere Enter does nothing; the read-only boxes would only beep.
@@ -265,35 +415,37 @@ std::wstring MainWindow::FolderText() const {
   return text;
 }
 
-WindowChoices MainWindow::Choices() const {
-  const auto ticked = [this](ControlId id) {
+WindowOptions MainWindow::Options() const {
+  const auto ticked = [this](WindowControlId id) {
     return IsDlgButtonChecked(window_, id) == BST_CHECKED;
   };
-  WindowChoices choices;
-  choices.include_subfolders = ticked(kSubfoldersCheck);
-  choices.read_libraries = ticked(kLibrariesCheck);
-  choices.copy_failed = ticked(kCopyFailedCheck);
-  choices.write_details = ticked(kDetailsCheck);
-  return choices;
+  WindowOptions options;
+  options.subfolders = ticked(kSubfoldersCheck);
+  options.libraries = ticked(kLibrariesCheck);
+  options.copy_failed = ticked(kCopyFailedCheck);
+  options.details = ticked(kDetailsCheck);
+  return options;
 }
 
 void MainWindow::StartFolderRun() {
   // Enter in the folder box or a Start command that comes during a run is not a new run.
   if (running_) return;
   running_ = true;
-  const WindowChoices chosen = Choices();
-  const RunOptions options = RunOptionsFor(FolderText(), chosen);
+  const WindowOptions chosen = Options();
+  const RunOptions options = RunOptionsFor(Path(FolderText()), chosen, 0);
   focus_before_run_ = GetFocus();
   EnableRunControls(false);
-  display_->BeginRun();
+  display_->BeginRun(ResolveDriveRelative(TrimBlanks(options.folder)));
   feed_ = std::make_unique<RunFeed>();
   SetTimer(window_, kRunTimer, kRunTimerMilliseconds, nullptr);
   const HWND window = window_;
   run_thread_ = std::thread([this, window, options, chosen, &feed = *feed_] {
     try {
-      // "Also write column details (ex_cols.csv)": the CSV only; colvane-cli offers the JSON too.
-      DetailsWriter details(true, false);
-      StartRun(options, {files_, feed, chosen.write_details ? &details : nullptr});
+      // The grid always has the details; "Also write column details
+      // (ex_cols.csv)" decides only whether the CSV is written (the CSV
+      // only; colvane-cli offers the JSON too).
+      WindowDetailsSink details(feed, chosen.details);
+      StartRun(options, {files_, feed, &details});
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       feed.ShowError(std::string("The run stopped: ") + failure.what());
@@ -330,8 +482,8 @@ void MainWindow::FinishRun() {
 void MainWindow::EnableRunControls(bool enabled) {
   // The folder box stays readable and focusable; only its text is fixed.
   SendMessageW(Control(kFolderBox), EM_SETREADONLY, !enabled, 0);
-  for (ControlId id : {kStartButton, kBrowseButton, kSubfoldersCheck, kLibrariesCheck,
-                       kCopyFailedCheck, kDetailsCheck}) {
+  for (WindowControlId id : {kStartButton, kBrowseButton, kSubfoldersCheck, kLibrariesCheck,
+                             kCopyFailedCheck, kDetailsCheck}) {
     // A control that is greyed while it has the focus would leave Tab nowhere to start from.
     if (!enabled && GetFocus() == Control(id)) SetFocus(Control(kFileLinesBox));
     EnableWindow(Control(id), enabled);
@@ -390,10 +542,9 @@ LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   COLORREF colour;
   if (id == kNoteLabel || id == kSecondsLabel) {
-    colour = kBlue;
+    colour = ColourRef(ReadableTextColour(RgbOf(face), kBlueOnLight, kBlueOnDark));
   } else if (id == kFileCountLabel) {
-    const Rgb amber = ReadableAmber({GetRValue(face), GetGValue(face), GetBValue(face)});
-    colour = RGB(amber.red, amber.green, amber.blue);
+    colour = ColourRef(ReadableTextColour(RgbOf(face), kYellowOnLight, kYellowOnDark));
   } else {
     return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                           reinterpret_cast<LPARAM>(control));
@@ -418,6 +569,10 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
 LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
+      if (LOWORD(wparam) == kFilterBox && HIWORD(wparam) == EN_CHANGE) {
+        columns_page_->FilterChanged();
+        return 0;
+      }
       if (HIWORD(wparam) == BN_CLICKED) {
         switch (LOWORD(wparam)) {
           case kStartButton:
@@ -428,6 +583,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
           case kBrowseButton:
             if (!running_) Browse();
+            return 0;
+          case kSaveCsvButton:
+            columns_page_->SaveAsCsv();
             return 0;
           default:
             break;
@@ -476,9 +634,30 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CTLCOLORSTATIC:
       return ColourStatic(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+    case WM_NOTIFY: {
+      const NMHDR& header = *reinterpret_cast<const NMHDR*>(lparam);
+      if (header.hwndFrom == Control(kResultTabs) && header.code == TCN_SELCHANGE) {
+        ShowPage(TabCtrl_GetCurSel(Control(kResultTabs)));
+        return 0;
+      }
+      LRESULT result = 0;
+      if (columns_page_ && columns_page_->Notify(header, result)) return result;
+      break;
+    }
+    case WM_SIZE:
+      if (minimum_client_.width > 0) Place();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      if (minimum_client_.width == 0) break;
+      RECT frame{0, 0, minimum_client_.width, minimum_client_.height};
+      AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi_));
+      auto& limits = *reinterpret_cast<MINMAXINFO*>(lparam);
+      limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+      return 0;
+    }
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wparam);
-      LayOut(dpi_);
+      Measure(dpi_);
       const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
@@ -487,7 +666,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETTINGCHANGE:
       // A new message font, chosen in the system's settings.
-      if (wparam == SPI_SETNONCLIENTMETRICS) LayOut(dpi_);
+      if (wparam == SPI_SETNONCLIENTMETRICS) {
+        Measure(dpi_);
+        Place();
+      }
       break;
     case WM_ACTIVATE:
       // Back in the window, the focus returns to the control that had it.

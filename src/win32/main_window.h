@@ -16,10 +16,11 @@
 #include <thread>
 
 #include "platform/file_services.h"
+#include "present/window_layout.h"
+#include "present/window_options.h"
+#include "win32/columns_page.h"
 #include "win32/run_display.h"
 #include "win32/run_feed.h"
-#include "win32/window_choices.h"
-#include "win32/window_layout.h"
 
 namespace colvane {
 
@@ -46,8 +47,15 @@ class MainWindow {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
-  // Places every control for the DPI, in the system's message font at that DPI.
-  void LayOut(int dpi);
+  // Measures every control for the DPI, in the system's message font at that
+  // DPI: its place in the smallest window, and that window's size.
+  void Measure(int dpi);
+  // Places every control in the client area as it is now.
+  void Place();
+  // The latest note, fitted to the note line's width.
+  void ShowNote();
+  // 0: "Extraction", 1: "Columns".
+  void ShowPage(int page);
   // Tab, Shift+Tab and Enter, as a dialog would take them; true when taken.
   bool RouteKey(const MSG& message);
   void StartFolderRun();
@@ -59,16 +67,34 @@ class MainWindow {
   void TakeDrop(HDROP drop);
   LRESULT ColourStatic(HDC dc, HWND control);
 
-  HWND Control(ControlId id) const { return controls_[ControlIndex(id)]; }
+  // Where a control is kept: kWindowControls' order, the grid after them.
+  static std::size_t SlotOf(int id) {
+    return id == kColumnsGrid ? kWindowControls.size() : WindowControlIndex(id);
+  }
+  static const WindowControl& ControlAt(std::size_t slot) {
+    return slot < kWindowControls.size() ? kWindowControls[slot] : kGridControl;
+  }
+  HWND Control(int id) const { return controls_[SlotOf(id)]; }
   std::wstring FolderText() const;
-  WindowChoices Choices() const;
+  WindowOptions Options() const;
 
   HINSTANCE instance_;
   FileServices& files_;
   HWND window_ = nullptr;
-  std::array<HWND, kControls.size()> controls_{};
+  std::array<HWND, kWindowControls.size() + 1> controls_{};
   HFONT font_ = nullptr;
   int dpi_ = USER_DEFAULT_SCREEN_DPI;
+  // What Measure found: each control's place in the smallest window, that
+  // window's client size, and what the "Columns" page's row is made of.
+  std::array<Rect, kWindowControls.size() + 1> at_minimum_{};
+  Size minimum_client_;
+  Size filter_size_;
+  Size count_size_;
+  Size save_size_;
+  int gap_ = 0;
+  int char_width_ = 0;
+  std::wstring note_;
+  std::unique_ptr<ColumnsPage> columns_page_;
   std::unique_ptr<RunDisplay> display_;
   // The run in progress: its view, and the thread it goes on.
   std::unique_ptr<RunFeed> feed_;

@@ -68,21 +68,25 @@ std::size_t SyncBox(HWND box, LineCappedText& text, std::size_t max_lines) {
 
 }  // namespace
 
-RunDisplay::RunDisplay(RunControls controls)
+RunDisplay::RunDisplay(RunControls controls, ColumnsPage& grid, NoteShower show_note)
     : controls_(controls),
+      grid_(grid),
+      show_note_(std::move(show_note)),
       file_lines_{controls.file_lines, LineCappedText()},
       column_blocks_{controls.column_blocks, LineCappedText()} {}
 
-void RunDisplay::BeginRun() {
+void RunDisplay::BeginRun(const Path& folder) {
+  folder_ = folder;
   run_going_ = true;
   files_started_ = false;
   early_warnings_.clear();
   message_boxes_.clear();
-  SetWindowTextW(controls_.warning_line, L"");
+  show_note_(L"");
 }
 
 void RunDisplay::Take(std::vector<RunEvent> events, const RunCounters& counters) {
   for (RunEvent& event : events) Apply(event);
+  grid_.ShowNewRows();
   // A refused run counts nothing and leaves the counters as they were.
   if (!counters.file_count) return;
   if (counters.file_count != shown_file_count_) {
@@ -132,11 +136,15 @@ void RunDisplay::Apply(RunEvent& event) {
     case RunEvent::Kind::Warning:
       if (!files_started_) early_warnings_.push_back(event.text);
       file_lines_.lines.Append(event.text);
-      SetWindowTextW(controls_.warning_line, event.text.c_str());
+      show_note_(event.text);
       break;
     case RunEvent::Kind::ColumnBlock:
       StartFiles();
       column_blocks_.lines.Append(event.text);
+      break;
+    case RunEvent::Kind::GridRows:
+      StartFiles();
+      grid_.AddCsvRows(event.csv);
       break;
     case RunEvent::Kind::Error:
     case RunEvent::Kind::Info:
@@ -150,6 +158,7 @@ void RunDisplay::StartFiles() {
   files_started_ = true;
   file_lines_.lines.Clear();
   column_blocks_.lines.Clear();
+  grid_.Clear(folder_);
   for (const std::wstring& warning : early_warnings_) file_lines_.lines.Append(warning);
   early_warnings_.clear();
 }

@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "win32/columns_page.h"
 #include "win32/line_capped_text.h"
 #include "win32/run_feed.h"
 
@@ -31,17 +33,19 @@ inline constexpr std::chrono::milliseconds kBoxUpdateBudget{30};
 struct RunControls {
   HWND file_count;
   HWND seconds;
-  HWND warning_line;
   HWND file_lines;
   HWND column_blocks;
 };
 
+// Shows the latest warning on the note line.
+using NoteShower = std::function<void(const std::wstring& note)>;
+
 class RunDisplay {
  public:
-  explicit RunDisplay(RunControls controls);
+  RunDisplay(RunControls controls, ColumnsPage& grid, NoteShower show_note);
 
-  // A new run starts; its boxes are cleared once it has its listing.
-  void BeginRun();
+  // A new run of `folder` starts; its boxes and grid are cleared once it has its listing.
+  void BeginRun(const Path& folder);
   // Takes the run's new events and shows the counters.
   void Take(std::vector<RunEvent> events, const RunCounters& counters);
   // The boxes take new lines: during a run when kLinesInterval has passed
@@ -68,6 +72,9 @@ class RunDisplay {
   static void Update(ResultsBox& box);
 
   RunControls controls_;
+  ColumnsPage& grid_;
+  NoteShower show_note_;
+  Path folder_;
   ResultsBox file_lines_;
   ResultsBox column_blocks_;
   std::optional<std::int64_t> shown_file_count_;

@@ -20,28 +20,32 @@ void RunFeed::ShowSeconds(std::int64_t seconds) {
 }
 
 void RunFeed::ShowError(const std::string& message) {
-  Add({RunEvent::Kind::Error, WideFromUtf8(message), {}});
+  Add({RunEvent::Kind::Error, WideFromUtf8(message), {}, {}});
 }
 
 void RunFeed::ShowInfo(const std::string& message, const std::string& title) {
-  Add({RunEvent::Kind::Info, WideFromUtf8(message), WideFromUtf8(title)});
+  Add({RunEvent::Kind::Info, WideFromUtf8(message), WideFromUtf8(title), {}});
 }
 
 void RunFeed::ShowWarning(const std::string& message) {
-  Add({RunEvent::Kind::Warning, WideFromUtf8(message), {}});
+  Add({RunEvent::Kind::Warning, WideFromUtf8(message), {}, {}});
 }
 
 void RunFeed::ShowFilesListed(std::int64_t count) {
   (void)count;
-  Add({RunEvent::Kind::FilesListed, {}, {}});
+  Add({RunEvent::Kind::FilesListed, {}, {}, {}});
 }
 
 void RunFeed::ShowFileLine(const std::string& line) {
-  Add({RunEvent::Kind::FileLine, WideFromUtf8(line), {}});
+  Add({RunEvent::Kind::FileLine, WideFromUtf8(line), {}, {}});
 }
 
 void RunFeed::ShowColumnBlock(std::string_view block) {
-  Add({RunEvent::Kind::ColumnBlock, WideFromAnsiCodePage(block), {}});
+  Add({RunEvent::Kind::ColumnBlock, WideFromAnsiCodePage(block), {}, {}});
+}
+
+void RunFeed::ShowGridRows(std::string_view csv) {
+  Add({RunEvent::Kind::GridRows, {}, {}, std::string(csv)});
 }
 
 std::vector<RunEvent> RunFeed::TakeEvents() {

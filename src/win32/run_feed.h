@@ -21,12 +21,14 @@ struct RunEvent {
     FileLine,     // a line of the left box
     Warning,      // a line of the left box that the note line shows too
     ColumnBlock,  // a DataWindow's block of the right box
+    GridRows,     // a DataWindow's rows of the grid, as ex_cols.csv holds them
     Error,        // an error box, the run's last word
     Info,         // the completion box, the run's last word
   };
   Kind kind;
   std::wstring text;
   std::wstring title;  // of an Info box
+  std::string csv;     // the GridRows, UTF-8
 
   bool operator==(const RunEvent&) const = default;
 };
@@ -50,6 +52,7 @@ class RunFeed : public RunView {
   void ShowFileLine(const std::string& line) override;
   void ShowColumnBlock(std::string_view block) override;
   bool StopRequested() override { return stop_requested_.load(std::memory_order_relaxed); }
+  void ShowGridRows(std::string_view csv);
 
   // Called on the window's thread.
   // Every event since the last call, in the order the run gave them.

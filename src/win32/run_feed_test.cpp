@@ -47,12 +47,12 @@ TEST(RunFeed, KeepsARunsEventsInOrderWithTheirTextDecodedAsWhatItIs) {
   });
   run.join();
   const std::vector<RunEvent> wanted = {
-      {Kind::Warning, L"Could not read C:\\caf\u00e9", L""},
-      {Kind::FilesListed, L"", L""},
-      {Kind::FileLine, name + L": 1 column listed", L""},
-      {Kind::ColumnBlock, WideFromAnsiCodePage(block), L""},
-      {Kind::Error, L" The folder \u03b1 does not exist", L""},
-      {Kind::Info, L"Extraction process complete.", L"Complete"},
+      {Kind::Warning, L"Could not read C:\\caf\u00e9", L"", ""},
+      {Kind::FilesListed, L"", L"", ""},
+      {Kind::FileLine, name + L": 1 column listed", L"", ""},
+      {Kind::ColumnBlock, WideFromAnsiCodePage(block), L"", ""},
+      {Kind::Error, L" The folder \u03b1 does not exist", L"", ""},
+      {Kind::Info, L"Extraction process complete.", L"Complete", ""},
   };
   EXPECT_EQ(feed.TakeEvents(), wanted);
   EXPECT_TRUE(feed.TakeEvents().empty()) << "each event is taken once";

@@ -7,8 +7,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/path_text.h"
+#include "present/window_layout.h"
+#include "testing/shared_data.h"
 #include "testing/test_folder.h"
-#include "win32/window_layout.h"
 
 namespace colvane {
 namespace {
@@ -211,6 +215,72 @@ class WindowProgram {
 
   HWND window() const { return window_; }
   HWND Control(int id) const { return GetDlgItem(window_, id); }
+  // The text of a cell of the grid, read through memory of the program's own
+  // (a list view's item text is asked for with a pointer).
+  std::wstring GridCell(int row, int column) {
+    constexpr std::size_t kRoom = 4096;
+    if (!remote_) {
+      remote_ =
+          VirtualAllocEx(process_.hProcess, nullptr, sizeof(LVITEMW) + kRoom * sizeof(wchar_t),
+                         MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    if (!remote_) return L"<no memory>";
+    auto* remote_text = reinterpret_cast<wchar_t*>(static_cast<char*>(remote_) + sizeof(LVITEMW));
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.cchTextMax = static_cast<int>(kRoom);
+    item.pszText = remote_text;
+    WriteProcessMemory(process_.hProcess, remote_, &item, sizeof(item), nullptr);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(Control(kColumnsGrid), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(remote_), SMTO_ABORTIFHUNG, 5000, &length);
+    std::wstring text(length, L'\0');
+    ReadProcessMemory(process_.hProcess, remote_text, text.data(), length * sizeof(wchar_t),
+                      nullptr);
+    return text;
+  }
+  void SelectAllGridRows() {
+    GridCell(0, 0);  // makes the memory
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    WriteProcessMemory(process_.hProcess, remote_, &item, sizeof(item), nullptr);
+    SendMessageTimeoutW(Control(kColumnsGrid), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(remote_), SMTO_ABORTIFHUNG, 5000, nullptr);
+  }
+  int GridRows() const {
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(Control(kColumnsGrid), LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &count);
+    return static_cast<int>(count);
+  }
+  // Ctrl+C pressed in the grid: the Ctrl key held in the program's input
+  // state, which this thread shares while it is attached to the window's.
+  void CopyFromGrid() const {
+    const DWORD own = GetCurrentThreadId();
+    AttachThreadInput(own, process_.dwThreadId, TRUE);
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageTimeoutW(Control(kColumnsGrid), WM_KEYDOWN, 'C', 1, SMTO_ABORTIFHUNG, 5000, nullptr);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    AttachThreadInput(own, process_.dwThreadId, FALSE);
+  }
+  // Shows the "Columns" page, as the Right key on the focused tabs does.
+  void ShowColumnsPage() const {
+    PressKey(Control(kResultTabs), VK_RIGHT);
+    WaitFor([this] { return IsWindowVisible(Control(kColumnsGrid)) != FALSE; }, 10s);
+  }
+
+  // Where the control stands in the window's client area.
+  RECT PlaceOf(int id) const {
+    RECT place{};
+    GetWindowRect(Control(id), &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+  }
   std::wstring Text(int id) const { return TextOf(Control(id)); }
   bool Ticked(int id) const {
     DWORD_PTR state = 0;
@@ -278,7 +348,30 @@ class WindowProgram {
  private:
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
+  void* remote_ = nullptr;
 };
+
+// The clipboard's text; empty when it holds none.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// ex_cols.csv's lines without the byte-order mark, as tab-separated text;
+// none of the fields of the folder below holds a comma, quote or tab.
+std::wstring TabSeparated(const std::string& csv) {
+  std::string text = csv.substr(csv.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
+  std::replace(text.begin(), text.end(), ',', '\t');
+  return WideFromUtf8(text);
+}
 
 // A copy of the project's examples/ in a temporary folder.
 void CopyExamples(const TestFolder& folder) {
@@ -400,13 +493,17 @@ TEST(WindowCommandLine, AFolderFillsTheBoxAndOptionsAnswerInAMessageBox) {
   }
 }
 
+// The controls of the "Columns" page have no design place: the page's row
+// and the grid are laid out in the right box's place.
+bool HasDesignPlace(const WindowControl& control) { return control.place.width > 0; }
+
 TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
   WindowProgram program;
   ASSERT_NE(program.window(), nullptr) << "no window titled Colvane v2.4";
   EXPECT_TRUE(IsZoomed(program.window()));
-  for (const ControlLayout& layout : kControls) {
-    if (layout.kind != ControlKind::ResultsBox) {
-      EXPECT_EQ(program.Text(layout.id), layout.text) << layout.id;
+  for (const WindowControl& control : kWindowControls) {
+    if (control.kind != WindowControlKind::ResultsBox && HasDesignPlace(control)) {
+      EXPECT_EQ(program.Text(control.id), WideFromUtf8(control.text)) << control.id;
     }
   }
   EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
@@ -415,30 +512,42 @@ TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
   }
   EXPECT_EQ(program.Focus(), program.Control(kFolderBox));
 
-  // Restored, the client area is 10,890 by 7,230 twips; every control stands
-  // at its place, at least as wide and as tall as given.
+  // Restored, the window is at its smallest: the design's client area of
+  // 10,890 by 7,230 twips, a little wider where the right box reaches past
+  // it; every control stands at its place, at least as wide and as tall as given.
   SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
                       nullptr);
   const int dpi = static_cast<int>(GetDpiForWindow(program.window()));
   RECT client{};
   GetClientRect(program.window(), &client);
-  EXPECT_EQ(client.right, TwipsToPixels(kClientWidthTwips, dpi));
-  EXPECT_EQ(client.bottom, TwipsToPixels(kClientHeightTwips, dpi));
-  for (const ControlLayout& layout : kControls) {
-    RECT place{};
-    GetWindowRect(program.Control(layout.id), &place);
-    MapWindowPoints(nullptr, program.window(), reinterpret_cast<POINT*>(&place), 2);
-    const PixelRect wanted = ToPixels(layout.place, dpi);
-    EXPECT_EQ(place.left, wanted.left) << layout.id;
-    EXPECT_EQ(place.top, wanted.top) << layout.id;
-    EXPECT_GE(place.right - place.left, wanted.width) << layout.id;
-    EXPECT_GE(place.bottom - place.top, wanted.height) << layout.id;
+  EXPECT_GE(client.right, PixelsFromTwips(kDesignClientWidthTwips, dpi));
+  EXPECT_EQ(client.bottom, PixelsFromTwips(kDesignClientHeightTwips, dpi));
+  for (const WindowControl& control : kWindowControls) {
+    if (!HasDesignPlace(control)) continue;
+    const RECT place = program.PlaceOf(control.id);
+    const Rect wanted = PixelsOf(control.place, dpi);
+    EXPECT_EQ(place.top, wanted.top) << control.id;
+    EXPECT_GE(place.bottom - place.top, wanted.height) << control.id;
+    // The note line stands apart from the caption before it and takes the
+    // width the window has, up to its margin.
+    if (control.id == kWarningLine) {
+      EXPECT_GT(place.left, program.PlaceOf(kSecondsCaption).right);
+      continue;
+    }
+    EXPECT_EQ(place.left, wanted.left) << control.id;
+    EXPECT_GE(place.right - place.left, wanted.width) << control.id;
   }
 
-  // Tab goes round the controls in their order and back to the folder box.
-  for (std::size_t step = 1; step <= kTabOrder.size(); ++step) {
+  // Tab goes round the controls in their order, past the page not shown,
+  // and back to the folder box.
+  std::vector<int> stops;
+  for (int id : kWindowTabOrder) {
+    if (IsWindowVisible(program.Control(id))) stops.push_back(id);
+  }
+  ASSERT_EQ(stops.size(), kWindowTabOrder.size() - 3) << "the \"Columns\" page is not shown";
+  for (std::size_t step = 1; step <= stops.size(); ++step) {
     WindowProgram::PressKey(program.Focus(), VK_TAB);
-    const HWND wanted = program.Control(kTabOrder[step % kTabOrder.size()]);
+    const HWND wanted = program.Control(stops[step % stops.size()]);
     EXPECT_TRUE(WaitFor([&] { return program.Focus() == wanted; }, 5s)) << "Tab " << step;
   }
 }
@@ -540,6 +649,65 @@ TEST(WindowRun, NamesWithAccentsShowInTheBoxesAndMessagesAsNamed) {
   }
 }
 
+// The "Columns" page after a run on a folder of real exports: the rows of
+// ex_cols.csv, filtered, counted and copied.
+TEST(WindowColumns, TheGridShowsExColsCsvsRowsFilteredAndCopied) {
+  const std::filesystem::path corpus =
+      SharedData("corpus") / "appeon-powerbuilder-autobuild-sales-sourcecode";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << NoSharedData(corpus);
+  TestFolder folder;
+  std::filesystem::copy(corpus, folder.path(), std::filesystem::copy_options::recursive);
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  WindowProgram::Click(program.Control(kDetailsCheck));
+  program.TypeFolderAndEnter(folder.path().wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr);
+  ASSERT_TRUE(program.Answer(done));
+  program.ShowColumnsPage();
+  ASSERT_TRUE(IsWindowVisible(program.Control(kColumnsGrid)));
+  EXPECT_FALSE(IsWindowVisible(program.Control(kColumnBlocksBox)));
+
+  const std::wstring csv = TabSeparated(folder.Read("ex_cols.csv"));
+  const std::size_t rows = CountOf(csv, L"\r\n") - 1;  // less the header
+  ASSERT_GT(rows, 100u);
+  EXPECT_EQ(program.GridRows(), static_cast<int>(rows));
+  const std::wstring all = std::to_wstring(rows);
+  EXPECT_EQ(program.Text(kColumnCountLine), all + L" of " + all + L" columns");
+
+  // Every row selected and copied: the header and ex_cols.csv's rows, in the run's order.
+  program.SelectAllGridRows();
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  program.CopyFromGrid();
+  EXPECT_TRUE(WaitFor([] { return !ClipboardText().empty(); }, 10s));
+  EXPECT_EQ(ClipboardText().substr(0, csv.find(L"\r\n") + 2), csv.substr(0, csv.find(L"\r\n") + 2))
+      << "the header line";
+  EXPECT_EQ(CountOf(ClipboardText(), L"\r\n"), rows + 1) << "the header and every row";
+
+  // TABLE.COLUMN as --find takes it: only the entries of that database column.
+  SendMessageTimeoutW(program.Control(kFilterBox), WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(L"customer.customerid"), SMTO_ABORTIFHUNG, 5000,
+                      nullptr);
+  ASSERT_TRUE(WaitFor([&] { return program.GridRows() < static_cast<int>(rows); }));
+  const int found = program.GridRows();
+  ASSERT_GT(found, 0);
+  EXPECT_EQ(program.Text(kColumnCountLine), std::to_wstring(found) + L" of " + all + L" columns");
+  // Each row is an entry of that column, or of a DataWindow whose SQL names it.
+  int entries = 0;
+  for (int row = 0; row < found; ++row) {
+    if (_wcsicmp(program.GridCell(row, 6).c_str(), L"customerid") == 0) {
+      ++entries;
+      continue;
+    }
+    std::wstring sql = program.GridCell(row, 17);
+    for (wchar_t& c : sql) c = static_cast<wchar_t>(towlower(c));
+    EXPECT_NE(sql.find(L"customer"), std::wstring::npos) << row;
+  }
+  EXPECT_GT(entries, 0);
+}
+
 TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
   TestFolder empty;
   const std::wstring missing = (empty.path() / L"missing").wstring();
@@ -577,10 +745,19 @@ TEST(WindowRun, AWarningStandsWholeInTheLeftBoxAndTheLatestAtTheBottom) {
   ASSERT_NE(done.window, nullptr);
   ASSERT_TRUE(program.Answer(done));
 
-  const std::wstring warning = program.Text(kWarningLine);
+  // Whole in the box; on the note line in its width, its folders shortened
+  // before the file's name.
   const std::wstring start = L"Could not copy " + (folder.path() / "d_broken_export.srd").wstring();
-  EXPECT_EQ(warning.rfind(start, 0), 0u) << Narrow(warning);
-  EXPECT_NE(program.Text(kFileLinesBox).find(warning + L"\r\n"), std::wstring::npos);
+  const std::wstring lines = program.Text(kFileLinesBox);
+  const std::size_t at = lines.find(start);
+  ASSERT_NE(at, std::wstring::npos) << Narrow(lines);
+  const std::wstring warning = lines.substr(at, lines.find(L"\r\n", at) - at);
+  const std::wstring note = program.Text(kWarningLine);
+  EXPECT_EQ(note.rfind(L"Could not copy ", 0), 0u) << Narrow(note);
+  EXPECT_NE(note.find(L"d_broken_export.srd"), std::wstring::npos) << Narrow(note);
+  if (note != warning) {
+    EXPECT_NE(note.find(L"\u2026"), std::wstring::npos) << Narrow(note);
+  }
   EXPECT_EQ(folder.Read("Error_files"), "in the way");
 }
 

@@ -424,6 +424,7 @@ WindowOptions MainWindow::Options() const {
   options.libraries = ticked(kLibrariesCheck);
   options.copy_failed = ticked(kCopyFailedCheck);
   options.details = ticked(kDetailsCheck);
+  options.uses = ticked(kUsesCheck);
   return options;
 }
 
@@ -483,7 +484,7 @@ void MainWindow::EnableRunControls(bool enabled) {
   // The folder box stays readable and focusable; only its text is fixed.
   SendMessageW(Control(kFolderBox), EM_SETREADONLY, !enabled, 0);
   for (WindowControlId id : {kStartButton, kBrowseButton, kSubfoldersCheck, kLibrariesCheck,
-                             kCopyFailedCheck, kDetailsCheck}) {
+                             kCopyFailedCheck, kDetailsCheck, kUsesCheck}) {
     // A control that is greyed while it has the focus would leave Tab nowhere to start from.
     if (!enabled && GetFocus() == Control(id)) SetFocus(Control(kFileLinesBox));
     EnableWindow(Control(id), enabled);

@@ -507,21 +507,22 @@ TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
     }
   }
   EXPECT_TRUE(program.Ticked(kCopyFailedCheck));
-  for (int id : {kSubfoldersCheck, kLibrariesCheck, kDetailsCheck}) {
+  for (int id : {kSubfoldersCheck, kLibrariesCheck, kDetailsCheck, kUsesCheck}) {
     EXPECT_FALSE(program.Ticked(id)) << id;
   }
   EXPECT_EQ(program.Focus(), program.Control(kFolderBox));
 
   // Restored, the window is at its smallest: the design's client area of
-  // 10,890 by 7,230 twips, a little wider where the right box reaches past
-  // it; every control stands at its place, at least as wide and as tall as given.
+  // 10,890 by 7,230 twips, a little larger where the right box and the uses
+  // option reach past it; every control stands at its place, at least as
+  // wide and as tall as given.
   SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
                       nullptr);
   const int dpi = static_cast<int>(GetDpiForWindow(program.window()));
   RECT client{};
   GetClientRect(program.window(), &client);
   EXPECT_GE(client.right, PixelsFromTwips(kDesignClientWidthTwips, dpi));
-  EXPECT_EQ(client.bottom, PixelsFromTwips(kDesignClientHeightTwips, dpi));
+  EXPECT_GE(client.bottom, PixelsFromTwips(kDesignClientHeightTwips, dpi));
   for (const WindowControl& control : kWindowControls) {
     if (!HasDesignPlace(control)) continue;
     const RECT place = program.PlaceOf(control.id);
@@ -822,7 +823,7 @@ TEST(WindowRun, DuringALongRunTheWindowAnswersButStartsNoSecondRun) {
   program.TypeFolderAndEnter(typed);
   ASSERT_TRUE(WaitFor([&] { return Number(program.Text(kFileCountLabel)) > 0; }));
   for (int id : {kStartButton, kBrowseButton, kSubfoldersCheck, kLibrariesCheck, kCopyFailedCheck,
-                 kDetailsCheck}) {
+                 kDetailsCheck, kUsesCheck}) {
     EXPECT_FALSE(IsWindowEnabled(program.Control(id))) << id;
   }
 
@@ -863,8 +864,8 @@ TEST(WindowRun, DuringALongRunTheWindowAnswersButStartsNoSecondRun) {
   ASSERT_TRUE(program.Answer(done));
 
   EXPECT_EQ(program.Text(kFolderBox), typed);
-  for (int id :
-       {kBrowseButton, kSubfoldersCheck, kLibrariesCheck, kCopyFailedCheck, kDetailsCheck}) {
+  for (int id : {kBrowseButton, kSubfoldersCheck, kLibrariesCheck, kCopyFailedCheck, kDetailsCheck,
+                 kUsesCheck}) {
     EXPECT_TRUE(IsWindowEnabled(program.Control(id))) << id;
   }
   EXPECT_EQ(program.Text(kFileCountLabel), std::to_wstring(files));

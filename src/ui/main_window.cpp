@@ -41,6 +41,7 @@
 #include "ui/fitted_layout.h"
 #include "ui/queued_run_view.h"
 #include "ui/wrapping_check_box.h"
+#include "workspace/workspace_file.h"
 
 namespace colvane {
 
@@ -155,7 +156,9 @@ QString DroppedFolder(const QMimeData& data) {
   // One folder names the run; several things dropped at once name none.
   if (urls.size() != 1 || !urls.front().isLocalFile()) return QString();
   const QString path = urls.front().toLocalFile();
-  if (!QFileInfo(path).isDir()) return QString();
+  // A PowerBuilder solution or project names a run as its folder does.
+  const bool workspace = IsWorkspaceFile(Path(path.toLocal8Bit().toStdString()));
+  if (!QFileInfo(path).isDir() && !(workspace && QFileInfo(path).isFile())) return QString();
   return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
@@ -293,8 +296,10 @@ void MainWindow::StartFolderRun() {
   view_->BeginRun();
   start_button_->setEnabled(false);
   // The grid keeps the previous run's rows until this run reaches its first file.
+  // A solution's or project's reports go beside it.
+  const Path given = TrimBlanks(run.options.folder);
   view_->SetGridFeed(
-      [this, folder = TrimBlanks(run.options.folder)] {
+      [this, folder = IsWorkspaceFile(given) ? given.parent_path() : given] {
         rows_folder_ = folder;
         columns_page_->Clear();
         columns_page_->SetSaveFolder(QString::fromLocal8Bit(MessageText(folder)));
@@ -302,7 +307,18 @@ void MainWindow::StartFolderRun() {
       [this, &run] { columns_page_->AddCsvRows(run.details.TakeRows()); });
   run.thread = std::thread([this, &run] {
     try {
-      StartRun(run.options, {files_, run.view, &run.details});
+      RunOptions options = run.options;
+      Workspace workspace;
+      if (const Path file = TrimBlanks(options.folder); IsWorkspaceFile(file)) {
+        workspace = ReadWorkspace(files_, file, "");
+        options.folder = workspace.folder;
+        options.projects = workspace.projects;
+      }
+      if (workspace.error.empty()) {
+        StartRun(options, {files_, run.view, &run.details});
+      } else {
+        run.view.ShowError(workspace.error);
+      }
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       run.view.ShowError(std::string("The run stopped: ") + failure.what());

@@ -933,6 +933,39 @@ class MainWindowTest : public QObject {
     QVERIFY(w.window.warning_line()->text().isEmpty());
   }
 
+  // A project in the folder box: its library folder is read, the reports go
+  // beside it; a project that is no XML is an error naming it.
+  void aProjectInTheFolderBoxRunsOverItsLibraries() {
+    const QString folder = MakeSourceFolder(*temp_, QStringLiteral("app/main.pbl"), 2);
+    const QString project = temp_->filePath(QStringLiteral("app/app.pbproj"));
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<Project><Libraries><Library Path=\"main.pbl\"/></Libraries></Project>");
+    file.close();
+    Window w;
+    QVERIFY(w.Open());
+    w.window.folder_edit()->setText(project);
+    BoxAnswerer answerer;
+    w.window.start_button()->click();
+    QVERIFY(w.RunToEnd());
+    QCOMPARE(answerer.boxes().size(), size_t{1});
+    QCOMPARE(answerer.boxes().front().title, QStringLiteral("Complete"));
+    // The library folder's two exports were read, and the reports are beside the project.
+    QVERIFY2(answerer.boxes().front().text.contains(QStringLiteral("2 files read")),
+             qPrintable(answerer.boxes().front().text));
+    QVERIFY(QFile::exists(temp_->filePath(QStringLiteral("app/ex_cols.txt"))));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<Project>\n<Libraries>\n");
+    file.close();
+    w.window.start_button()->click();
+    QVERIFY(w.RunToEnd());
+    QCOMPARE(answerer.boxes().size(), size_t{2});
+    QVERIFY2(
+        answerer.boxes().back().text.contains(QStringLiteral("app.pbproj is not well-formed XML")),
+        qPrintable(answerer.boxes().back().text));
+  }
+
   void browseFillsTheFolderBox() {
     const QString folder = MakeSourceFolder(*temp_, QStringLiteral("sources"), 1);
     Window w;
@@ -972,6 +1005,8 @@ class MainWindowTest : public QObject {
                                             << "file" << false;
     QTest::newRow("two folders") << "MainWindow"
                                  << "two" << false;
+    QTest::newRow("solution on the window") << "MainWindow"
+                                            << "solution" << true;
   }
 
   void dropOfAFolderFillsTheFolderBox() {
@@ -985,6 +1020,14 @@ class MainWindowTest : public QObject {
     QMimeData data;
     if (dropped == "folder") data.setUrls({QUrl::fromLocalFile(folder + "/")});
     if (dropped == "file") data.setUrls({QUrl::fromLocalFile(folder + "/a.srd")});
+    const QString solution = folder + "/All.pbsln";
+    if (dropped == "solution") {
+      QFile file(solution);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("<Solution/>");
+      file.close();
+      data.setUrls({QUrl::fromLocalFile(solution)});
+    }
     if (dropped == "two") {
       data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(temp_->path())});
     }
@@ -1000,7 +1043,8 @@ class MainWindowTest : public QObject {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &drop);
     QCOMPARE(w.window.folder_edit()->text(),
-             taken ? QDir::toNativeSeparators(folder) : QStringLiteral("typed"));
+             !taken ? QStringLiteral("typed")
+                    : QDir::toNativeSeparators(dropped == "solution" ? solution : folder));
     if (taken) QVERIFY(enter.isAccepted() && drop.isAccepted());
     QVERIFY(w.files.reads.empty());
   }

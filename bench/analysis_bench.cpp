@@ -17,7 +17,7 @@
 #include "analysis/source_analysis.h"
 #include "analysis/table_extraction.h"
 #include "platform/disk_file_services.h"
-#include "run/reports.h"
+#include "reports/reports.h"
 #include "run/run_options.h"
 #include "run/source_reading.h"
 #include "testing/shared_data.h"

@@ -11,7 +11,7 @@
 #include "analysis/source_analysis.h"
 #include "platform/disk_file_services.h"
 #include "present/column_grid.h"
-#include "run/details_reports.h"
+#include "reports/details_reports.h"
 #include "run/run_options.h"
 #include "run/source_reading.h"
 #include "testing/shared_data.h"

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/disk_file_services.h"
+#include "present/run_messages.h"
 #include "run/folder_run.h"
 #include "ui/main_window.h"
 

@@ -26,7 +26,7 @@
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
 #include "analysis/sql_references.h"
-#include "run/reports.h"
+#include "reports/reports.h"
 
 namespace {
 

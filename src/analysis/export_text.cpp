@@ -5,7 +5,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "platform/path_text.h"
+#include "analysis/code_page_text.h"
 #endif
 
 namespace colvane {

@@ -7,7 +7,7 @@
 #include "analysis/text_primitives.h"
 
 #ifdef _WIN32
-#include "platform/path_text.h"
+#include "analysis/code_page_text.h"
 #endif
 
 namespace colvane {

@@ -77,6 +77,9 @@ Result RunCli(const std::string& arguments, const std::string& in = "") {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+constexpr std::string_view kListed =
+    "$PBExportHeader$d_a.srd\r\ntable(column=(type=long name=id dbname=\"t.id\" )\r\n"
+    " retrieve=\"SELECT id FROM t\" )\r\n";
 constexpr std::string_view kSkipped = "$PBExportHeader$d_plain.srd\r\nrelease 10;\r\n";
 // No "(" after the word table: the block cannot be cut out.
 constexpr std::string_view kFailing =
@@ -288,6 +291,74 @@ TEST(ColvaneCli, UsesOnRequestAndASearchForTheUsersOfADataWindow) {
   EXPECT_EQ(RunCli("--find-uses d_x " + Quoted((folder.path() / "nowhere").string())).status, 1);
   EXPECT_EQ(RunCli("--find-uses \"\" " + Quoted(folder.text())).status, 2);
   EXPECT_FALSE(folder.Exists("ex_cols.txt"));
+}
+
+// A search is a run whose only output is the printer: it refuses what a run
+// refuses, with the run's messages, and a TABLE that names no table.
+TEST(ColvaneCli, ASearchRefusesAsARunDoes) {
+  TestFolder folder;
+  const std::string file = folder.Write("a.srd", kListed).string();
+  const std::string missing = (folder.path() / "missing").string();
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string err;
+  };
+  const std::string usage = "\nRun with --help for more information.\n";
+  for (const Case& c : std::vector<Case>{
+           {"--find \"\" " + Quoted(folder.text()), 2,
+            "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \"\"" + usage},
+           {"--find . " + Quoted(folder.text()), 2,
+            "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \".\"" + usage},
+           {"--find emp " + Quoted(file), 1,
+            "colvane-cli: error: " + file + " is a file, not a folder\n"},
+           {"--find emp " + Quoted(missing), 1,
+            "colvane-cli: error: The folder " + missing + " does not exist\n"},
+       }) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = RunCli(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
+  }
+}
+
+// The reports of a run are put in place together: when the last cannot be
+// (a folder stands where ex_cols.json goes), every earlier report is as it
+// was, or, where there was none, there is none.
+TEST(ColvaneCli, AReportThatCannotBePutInPlaceLeavesEveryEarlierReport) {
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "earlier reports" : "no earlier reports");
+    TestFolder folder;
+    folder.Write("a.srd", kListed);
+    const std::vector<std::string> reports{"ex_cols.txt", "FilesProcessed.txt", "ex_cols.csv"};
+    if (earlier) {
+      for (const std::string& report : reports) folder.Write(report, "earlier " + report);
+    }
+    std::filesystem::create_directory(folder.path() / "ex_cols.json");
+    folder.Write("ex_cols.json/keep", "x");
+
+    const Result result = RunCli("--quiet --csv --json " + Quoted(folder.text()));
+    EXPECT_EQ(result.status, 3);
+    const std::string prefix =
+        "colvane-cli: error: Could not write " + (folder.path() / "ex_cols.json").string() + ": ";
+    EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+    for (const std::string& report : reports) {
+      if (earlier) {
+        EXPECT_EQ(folder.Read(report), "earlier " + report);
+      } else {
+        EXPECT_FALSE(folder.Exists(report)) << report;
+      }
+    }
+    EXPECT_EQ(folder.Read("ex_cols.json/keep"), "x");
+    // The lock file stays, by design; no temporary does.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name == ".colvane.lock") continue;
+      EXPECT_NE(name[0], '.') << entry.path() << " left behind";
+    }
+  }
 }
 
 TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
@@ -559,6 +630,26 @@ TEST(ColvaneCli, SignalsStopTheRunAndLeaveTheEarlierReports) {
   }
   EXPECT_EQ(wait_status(pid), 0);
   EXPECT_EQ(folder.Read("ex_cols.txt"), new_cols);
+
+  // A search stops as a run does.
+  char* const find_argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("--find"),
+                             const_cast<char*>("t"), const_cast<char*>(folder_text.c_str()),
+                             nullptr};
+  int searches_stopped = 0;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    SCOPED_TRACE("search, moment " + std::to_string(moment));
+    pid_t search = -1;
+    ASSERT_EQ(posix_spawn(&search, cli.c_str(), &actions, nullptr, find_argv, environ), 0);
+    while (!Catches(search, SIGTERM) && waitpid(search, nullptr, WNOHANG) == 0) {
+      std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(whole_run * moment / kMoments);
+    kill(search, SIGTERM);
+    const int status = wait_status(search);
+    EXPECT_TRUE(status == 128 + SIGTERM || status == 0) << status;
+    if (status == 128 + SIGTERM) ++searches_stopped;
+  }
+  EXPECT_GT(searches_stopped, 0) << "SIGTERM never stopped a search";
   posix_spawn_file_actions_destroy(&actions);
 }
 #endif

@@ -6,7 +6,6 @@
 #include <new>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/stop_signals.h"
@@ -15,13 +14,15 @@
 #include "cli/terminal_view.h"
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
-#include "run/datawindow_search.h"
-#include "run/details_reports.h"
-#include "run/details_writer.h"
+#include "present/run_messages.h"
+#include "present/view_sink.h"
+#include "present/viewed_run.h"
+#include "reports/details_reports.h"
+#include "reports/details_writer.h"
+#include "reports/find_printer.h"
+#include "reports/uses_sink.h"
 #include "run/folder_run.h"
-#include "run/references_report.h"
 #include "run/source_export.h"
-#include "run/uses_report.h"
 #include "workspace/workspace_name.h"
 #ifdef COLVANE_READS_WORKSPACES
 #include "workspace/workspace_file.h"
@@ -152,6 +153,193 @@ constexpr const char* kExitStatusHelp =
     "  128 + signal  the run was stopped by a signal (130 for Ctrl-C); the earlier\n"
     "                reports are left as they were";
 
+// What the command line asks for, once parsed.
+struct Command {
+  std::string folder;
+  bool no_copy = false;
+  bool quiet = false;
+  int jobs = 0;
+  bool subfolders = false;
+  bool libraries = false;
+  bool csv = false;
+  bool json = false;
+  bool refs = false;
+  std::string project;
+  bool find_given = false;
+  std::string find;
+  bool uses = false;
+  bool find_uses_given = false;
+  std::string find_uses;
+  std::vector<std::string> export_sources;
+};
+
+// The terminal's view of a run and the disk, for every command.
+struct Terminal {
+  CliView view;
+  colvane::DiskFileServices files;
+  const Arguments& arguments;
+
+  // An argument as the path it names, whole, as the system gave it.
+  colvane::Path PathOf(const std::string& text) const {
+    const auto given = arguments.paths.find(text);
+    if (given != arguments.paths.end()) return given->second;
+#ifdef _WIN32
+    return colvane::Path(colvane::WideFromUtf8(text));
+#else
+    return colvane::Path(text);
+#endif
+  }
+};
+
+int RunStatus(const colvane::RunResult& result) {
+  switch (result.outcome) {
+    case colvane::RunOutcome::Completed:
+      return result.totals.unreadable > 0 || result.totals.not_copied > 0 ||
+                     result.totals.unlisted > 0 || result.totals.missing > 0
+                 ? kExitPartial
+                 : kExitCompleted;
+    case colvane::RunOutcome::Refused:
+      return kExitRefused;
+    case colvane::RunOutcome::Stopped:
+      return kExitSignalBase + colvane::StopSignal();
+    case colvane::RunOutcome::ReportsFailed:
+      return kExitReportsFailed;
+  }
+  return kExitReportsFailed;
+}
+
+// The options of a run over FOLDER: a PowerBuilder solution or project named
+// as FOLDER gives its projects, and its folder gets the reports. When it
+// cannot be read (or --project names no solution), the status to end with.
+std::optional<int> TakeRunOptions(const Command& command, Terminal& terminal,
+                                  colvane::RunOptions& options) {
+  options.folder = terminal.PathOf(command.folder);
+  options.copy_failed = !command.no_copy;
+  options.subfolders = command.subfolders;
+  options.libraries = command.libraries;
+  options.jobs = command.jobs;
+  options.uses = command.uses;
+  if (colvane::IsWorkspaceFile(colvane::TrimBlanks(options.folder))) {
+#ifdef COLVANE_READS_WORKSPACES
+    colvane::Workspace workspace = colvane::ReadWorkspace(
+        terminal.files, colvane::TrimBlanks(options.folder), command.project);
+    if (!workspace.error.empty()) {
+      terminal.view.ShowError(workspace.error);
+      return kExitRefused;
+    }
+    options.folder = workspace.folder;
+    options.projects = std::move(workspace.projects);
+#else
+    terminal.view.ShowError(
+        "This build cannot read PowerBuilder solutions and projects: it has no XML "
+        "library; run --libraries over the project's .pbl folders instead");
+    return kExitRefused;
+#endif
+  } else if (!command.project.empty()) {
+    colvane::WriteText(stderr,
+                       "colvane-cli: error: --project needs a solution (.pbsln) as FOLDER\n"
+                       "Run with --help for more information.\n");
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+// The folder run: the two reports and the details asked for.
+int RunFolder(const Command& command, Terminal& terminal) {
+  colvane::DetailsWriter details(command.csv, command.json, command.refs);
+  std::vector<colvane::RunSink*> more_sinks;
+  if (command.csv || command.json || command.refs) more_sinks.push_back(&details);
+  colvane::RunOptions options;
+  if (const std::optional<int> refused = TakeRunOptions(command, terminal, options))
+    return *refused;
+  return RunStatus(colvane::StartViewedRun(options, terminal.files, terminal.view, more_sinks,
+                                           {.column_blocks = false, .file_lines = false}));
+}
+
+// --find: a run whose only output is the printer; it writes and copies nothing.
+int Find(const Command& command, Terminal& terminal) {
+  colvane::FindName name;
+  if (!colvane::ParseFindName(command.find, name)) {
+    colvane::WriteText(stderr, "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \"" +
+                                   command.find + "\"\nRun with --help for more information.\n");
+    return kExitUsage;
+  }
+#ifdef _WIN32
+  // The rows end in CR LF already; a text-mode stream would add a CR to each.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  colvane::RunOptions options;
+  if (const std::optional<int> refused = TakeRunOptions(command, terminal, options))
+    return *refused;
+  options.copy_failed = false;
+  options.uses = false;
+  colvane::FindPrinter printer(name, stdout);
+  colvane::ViewSink view_sink(terminal.view,
+                              {.column_blocks = false, .file_lines = false, .completion = false});
+  const colvane::RunResult result = colvane::StartRun(
+      options, {terminal.files, {&printer, &view_sink}, [] { return colvane::StopSignal() != 0; }});
+  if (result.outcome == colvane::RunOutcome::Completed) {
+    // The rows are the search's only output: a full disk or a closed stream
+    // loses them, and the first failed write is the search's failure.
+    if (const std::optional<colvane::RunError> lost = printer.WriteError()) {
+      terminal.view.ShowError(colvane::ErrorMessage(*lost));
+      return kExitReportsFailed;
+    }
+    return kExitCompleted;
+  }
+  return RunStatus(result);
+}
+
+// --find-uses DATAWINDOW: a run whose only output is the printer of the rows
+// of ex_uses.csv that name it.
+int FindUses(const Command& command, Terminal& terminal) {
+  if (command.find_uses.find_first_not_of(" \t") == std::string::npos) {
+    colvane::WriteText(stderr,
+                       "colvane-cli: error: --find-uses takes the name of a DataWindow\n"
+                       "Run with --help for more information.\n");
+    return kExitUsage;
+  }
+#ifdef _WIN32
+  // The rows end in CR LF already; a text-mode stream would add a CR to each.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  colvane::RunOptions options;
+  if (const std::optional<int> refused = TakeRunOptions(command, terminal, options))
+    return *refused;
+  options.copy_failed = false;
+  options.uses = true;
+  colvane::FindUsesPrinter printer(command.find_uses, stdout);
+  colvane::ViewSink view_sink(terminal.view,
+                              {.column_blocks = false, .file_lines = false, .completion = false});
+  const colvane::RunResult result = colvane::StartRun(
+      options, {terminal.files, {&printer, &view_sink}, [] { return colvane::StopSignal() != 0; }});
+  if (result.outcome == colvane::RunOutcome::Completed) {
+    if (printer.WriteError()) {
+      terminal.view.ShowError(colvane::ErrorMessage(*printer.WriteError()));
+      return kExitReportsFailed;
+    }
+    return kExitCompleted;
+  }
+  return RunStatus(result);
+}
+
+// --export-sources OUTDIR LIBRARY...: every source entry of the libraries, as the IDE exports it.
+int ExportSources(const Command& command, Terminal& terminal) {
+  std::vector<colvane::Path> libraries;
+  for (size_t i = 1; i < command.export_sources.size(); ++i) {
+    libraries.push_back(terminal.PathOf(command.export_sources[i]));
+  }
+  colvane::ViewSink view_sink(terminal.view);
+  const colvane::ExportTotals exported = colvane::ExportLibrarySources(
+      terminal.files, terminal.PathOf(command.export_sources[0]), libraries, view_sink,
+      [] { return colvane::StopSignal() != 0; });
+  if (!command.quiet) {
+    std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
+  }
+  if (exported.stopped) return kExitSignalBase + colvane::StopSignal();
+  return exported.problems == 0 ? kExitCompleted : kExitPartial;
+}
+
 }  // namespace
 
 // A search or an export that runs out of memory ends as a failure that says
@@ -165,64 +353,53 @@ int main(int argc, char** argv) try {
       "Lists the result columns of every DataWindow export (.srd) in FOLDER and writes\n"
       "ex_cols.txt and FilesProcessed.txt into it.",
       "colvane-cli"};
-  std::string folder;
-  bool no_copy = false;
-  bool quiet = false;
-  int jobs = 0;
+  Command command;
   // Checked after the parse, so that an unknown option is named before a missing folder.
   CLI::Option* folder_option =
-      app.add_option("FOLDER", folder,
+      app.add_option("FOLDER", command.folder,
                      "the folder that holds the .srd files, or a PowerBuilder solution (.pbsln) "
                      "or project (.pbproj), whose libraries are read in their search order and "
                      "whose folder gets the reports");
-  app.add_flag("--no-copy", no_copy, HelpPath("do not copy failed files into FOLDER/Error_files"));
-  app.add_flag("--quiet", quiet, "no progress line and no completion message");
-  bool subfolders = false;
-  bool libraries = false;
-  app.add_flag("--libraries", libraries,
+  app.add_flag("--no-copy", command.no_copy,
+               HelpPath("do not copy failed files into FOLDER/Error_files"));
+  app.add_flag("--quiet", command.quiet, "no progress line and no completion message");
+  app.add_flag("--libraries", command.libraries,
                "also read the DataWindows stored in the .pbl libraries of FOLDER (with "
                "--subfolders, of every folder below it too)");
-  app.add_flag("--subfolders", subfolders,
+  app.add_flag("--subfolders", command.subfolders,
                HelpPath("also the .srd files of every folder below FOLDER (not hidden ones, .git, "
                         ".svn, _BackupFiles or FOLDER/Error_files)"));
-  std::string project;
-  app.add_option("--project", project,
+  app.add_option("--project", command.project,
                  "NAME: of the solution given as FOLDER, only the project NAME (its .pbproj "
                  "file's name)");
-  std::vector<std::string> export_sources;
-  app.add_option("--export-sources", export_sources,
+  app.add_option("--export-sources", command.export_sources,
                  HelpPath("OUTDIR LIBRARY.pbl...: write every source entry of the libraries as "
                           "the IDE exports it, into OUTDIR/LIBRARY.pbl.src/; no run, no report"))
       ->expected(2, CLI::detail::expected_max_vector_size)
       ->excludes("FOLDER");
-  bool csv = false;
-  bool json = false;
-  bool refs = false;
-  std::string find;
-  app.add_flag("--csv", csv,
+  app.add_flag("--csv", command.csv,
                HelpPath("also write FOLDER/ex_cols.csv: every column entry's details"));
-  app.add_flag("--json", json,
+  app.add_flag("--json", command.json,
                HelpPath("also write FOLDER/ex_cols.json: the same details, as JSON"));
-  app.add_flag("--refs", refs,
+  app.add_flag("--refs", command.refs,
                HelpPath("also write FOLDER/ex_refs.csv: every table and column each DataWindow "
                         "uses, with the role of the use"));
-  app.add_option("--find", find,
-                 "TABLE or TABLE.COLUMN: print the ex_refs.csv rows of every use of it (its "
-                 "role too: column, select, where, ...); writes nothing")
-      ->excludes("--export-sources");
-  bool uses = false;
-  std::string find_uses;
-  app.add_flag("--uses", uses,
+  CLI::Option* find_option =
+      app.add_option("--find", command.find,
+                     "TABLE or TABLE.COLUMN: print the ex_refs.csv rows of every use of it (its "
+                     "role too: column, select, where, ...); writes nothing")
+          ->excludes("--export-sources");
+  app.add_flag("--uses", command.uses,
                HelpPath("also read the other exports (.srw .sru .srm .srf .srs .sra) and write "
                         "FOLDER/ex_uses.csv (which objects use each DataWindow) and "
                         "FOLDER/ex_unused.txt (the DataWindows nothing uses)"));
   CLI::Option* find_uses_option =
-      app.add_option("--find-uses", find_uses,
+      app.add_option("--find-uses", command.find_uses,
                      "DATAWINDOW: print the ex_uses.csv rows of the objects that use it; writes "
                      "nothing")
           ->excludes("--export-sources")
           ->excludes("--find");
-  app.add_option("--jobs", jobs,
+  app.add_option("--jobs", command.jobs,
                  "files read and analysed side by side (default: hardware threads,\n"
                  "at most 8; 1 reads one file after another)")
       ->check([](const std::string& text) -> std::string {
@@ -253,7 +430,7 @@ int main(int argc, char** argv) try {
   for (std::string& text : arguments.texts) parse_argv.push_back(text.data());
   try {
     app.parse(static_cast<int>(parse_argv.size()), parse_argv.data());
-    if (folder_option->count() == 0 && export_sources.empty()) {
+    if (folder_option->count() == 0 && command.export_sources.empty()) {
       throw CLI::RequiredError(folder_option->get_name());
     }
   } catch (const CLI::ParseError& error) {
@@ -271,151 +448,18 @@ int main(int argc, char** argv) try {
     colvane::WriteText(stderr, err.str());
     return status == 0 ? kExitCompleted : kExitUsage;
   }
+  // Given empty, --find still asks for a search, which is refused.
+  command.find_given = find_option->count() > 0;
+  command.find_uses_given = find_uses_option->count() > 0;
 
   colvane::TerminalViewOptions options;
-  options.quiet = quiet;
+  options.quiet = command.quiet;
   options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
-  CliView view(options, stdout, stderr);
-  colvane::DiskFileServices files;
-  // An argument as the path it names, whole, as the system gave it.
-  auto path_of = [&arguments](const std::string& text) {
-    const auto given = arguments.paths.find(text);
-    if (given != arguments.paths.end()) return given->second;
-#ifdef _WIN32
-    return colvane::Path(colvane::WideFromUtf8(text));
-#else
-    return colvane::Path(text);
-#endif
-  };
-  if (!export_sources.empty()) {
-    std::vector<colvane::Path> libraries;
-    for (size_t i = 1; i < export_sources.size(); ++i)
-      libraries.push_back(path_of(export_sources[i]));
-    const colvane::ExportTotals exported =
-        colvane::ExportLibrarySources(files, path_of(export_sources[0]), libraries, view);
-    if (!quiet)
-      std::printf("%lld source files exported\n", static_cast<long long>(exported.written));
-    if (exported.stopped) return kExitSignalBase + colvane::StopSignal();
-    return exported.problems == 0 ? kExitCompleted : kExitPartial;
-  }
-  colvane::RunOptions run_options;
-  run_options.folder = path_of(folder);
-  if (colvane::IsWorkspaceFile(colvane::TrimBlanks(run_options.folder))) {
-#ifdef COLVANE_READS_WORKSPACES
-    colvane::Workspace workspace =
-        colvane::ReadWorkspace(files, colvane::TrimBlanks(run_options.folder), project);
-    if (!workspace.error.empty()) {
-      view.ShowError(workspace.error);
-      return kExitRefused;
-    }
-    run_options.folder = workspace.folder;
-    run_options.projects = std::move(workspace.projects);
-#else
-    view.ShowError(
-        "This build cannot read PowerBuilder solutions and projects: it has no XML "
-        "library; run --libraries over the project's .pbl folders instead");
-    return kExitRefused;
-#endif
-  } else if (!project.empty()) {
-    colvane::WriteText(stderr,
-                       "colvane-cli: error: --project needs a solution (.pbsln) as FOLDER\n"
-                       "Run with --help for more information.\n");
-    return kExitUsage;
-  }
-  if (find_uses_option->count() > 0 || !find.empty()) {
-    run_options.subfolders = subfolders;
-    run_options.libraries = libraries;
-#ifdef _WIN32
-    // The rows end in CR LF already; a text-mode stream would add a CR to each.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  }
-  if (find_uses_option->count() > 0) {
-    if (find_uses.find_first_not_of(" \t") == std::string::npos) {
-      colvane::WriteText(stderr,
-                         "colvane-cli: error: --find-uses takes the name of a DataWindow\n"
-                         "Run with --help for more information.\n");
-      return kExitUsage;
-    }
-    colvane::UsesReport report;
-    if (!colvane::SearchUses(run_options, {files, view}, report)) return kExitRefused;
-    std::string rows;
-    colvane::AppendUsesCsvHeader(rows);
-    colvane::AppendFindUsesRows(report, find_uses, rows);
-    errno = 0;
-    const bool written = std::fwrite(rows.data(), 1, rows.size(), stdout) == rows.size() &&
-                         std::fflush(stdout) == 0 && !ferror(stdout);
-    if (!written) {
-      view.ShowError("Could not write the rows to the standard output: " +
-                     std::generic_category().message(errno != 0 ? errno : EIO));
-      return kExitReportsFailed;
-    }
-    return kExitCompleted;
-  }
-  if (!find.empty()) {
-    colvane::FindName name;
-    if (!colvane::ParseFindName(find, name)) {
-      colvane::WriteText(stderr, "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \"" +
-                                     find + "\"\nRun with --help for more information.\n");
-      return kExitUsage;
-    }
-    std::string rows;
-    colvane::AppendReferencesCsvHeader(rows);
-    // The rows are the search's only output: a full disk or a closed stream
-    // loses them, and the first failed write is the search's failure.
-    int write_error = 0;
-    auto put_rows = [&] {
-      if (write_error == 0) {
-        errno = 0;
-        if (std::fwrite(rows.data(), 1, rows.size(), stdout) != rows.size() || ferror(stdout)) {
-          write_error = errno != 0 ? errno : EIO;
-        }
-      }
-      rows.clear();
-    };
-    const bool searched = colvane::SearchDataWindows(
-        run_options, {files, view},
-        [&](std::string_view file, std::string_view datawindow,
-            const colvane::DataWindowText& details) {
-          colvane::AppendFindReferenceRows(name, {file, datawindow}, details, rows);
-          if (rows.size() > (1 << 20)) put_rows();
-        });
-    if (!searched) return kExitRefused;
-    put_rows();
-    errno = 0;
-    if (write_error == 0 && (std::fflush(stdout) != 0 || ferror(stdout))) {
-      write_error = errno != 0 ? errno : EIO;
-    }
-    if (write_error != 0) {
-      view.ShowError("Could not write the rows to the standard output: " +
-                     std::generic_category().message(write_error));
-      return kExitReportsFailed;
-    }
-    return kExitCompleted;
-  }
-  run_options.copy_failed = !no_copy;
-  run_options.subfolders = subfolders;
-  run_options.libraries = libraries;
-  run_options.jobs = jobs;
-  run_options.uses = uses;
-
-  colvane::DetailsWriter details(csv, json, refs);
-  const colvane::RunResult result =
-      colvane::StartRun(run_options, {files, view, csv || json || refs ? &details : nullptr});
-  switch (result.outcome) {
-    case colvane::RunOutcome::Completed:
-      return result.totals.unreadable > 0 || result.totals.not_copied > 0 ||
-                     result.totals.unlisted > 0 || result.totals.missing > 0
-                 ? kExitPartial
-                 : kExitCompleted;
-    case colvane::RunOutcome::Refused:
-      return kExitRefused;
-    case colvane::RunOutcome::Stopped:
-      return kExitSignalBase + colvane::StopSignal();
-    case colvane::RunOutcome::ReportsFailed:
-      return kExitReportsFailed;
-  }
-  return kExitReportsFailed;
+  Terminal terminal{CliView(options, stdout, stderr), {}, arguments};
+  if (!command.export_sources.empty()) return ExportSources(command, terminal);
+  if (command.find_uses_given) return FindUses(command, terminal);
+  if (command.find_given) return Find(command, terminal);
+  return RunFolder(command, terminal);
 } catch (const std::bad_alloc&) {
   std::fputs("colvane-cli: error: not enough memory\n", stderr);
   return kExitReportsFailed;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/run_view.h"
+#include "present/run_view.h"
 
 namespace colvane {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/code_page_text.h"
 #include "platform/file_services.h"
 
 namespace colvane {
@@ -39,23 +40,5 @@ Path ResolveDriveRelative(const Path& path);
 // Windows letter case does not count (the upper case the file system compares),
 // elsewhere a name is its own key.
 Path::string_type FileNameKey(const Path& name);
-
-#ifdef _WIN32
-// Wide text in the system's ANSI code page, as every file the program writes
-// holds it; a character the code page cannot hold becomes one "?", never a
-// look-alike letter.
-std::string AnsiCodePageText(std::wstring_view wide);
-
-// Text in the system's ANSI code page as wide text.
-std::wstring WideFromAnsiCodePage(std::string_view text);
-
-// UTF-8 text in the ANSI code page, as AnsiCodePageText writes it; an invalid
-// sequence becomes "?" too. Of any length.
-std::string AnsiCodePageTextOfUtf8(std::string_view utf8);
-
-// Wide text as UTF-8, and back; a unit that is no character becomes U+FFFD.
-std::string Utf8Text(std::wstring_view wide);
-std::wstring WideFromUtf8(std::string_view utf8);
-#endif
 
 }  // namespace colvane

@@ -18,8 +18,9 @@
 #include "platform/local_time.h"
 #include "platform/path_text.h"
 #include "platform/windows_paths.h"
+#include "present/viewed_run.h"
+#include "reports/report_writer.h"
 #include "run/folder_run.h"
-#include "run/report_writer.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
 #include "testing/recording_view.h"
@@ -72,7 +73,8 @@ TEST(WindowsPaths, FolderNameAndFileAreJoinedWithOneBackslash) {
     DiskFileServices disk;
     FaultyFileServices files(disk);
     RecordingView view;
-    ASSERT_EQ(StartRun({PathFromText(text), true}, {files, view}).outcome, RunOutcome::Completed);
+    ASSERT_EQ(StartViewedRun({PathFromText(text), true}, files, view).outcome,
+              RunOutcome::Completed);
     EXPECT_EQ(ReadWholeFilePaths(files), std::vector<Path>{base + L"\\d_failed.srd"});
     EXPECT_EQ(folder.Read("Error_files\\d_failed.srd"), kFailedSource);
     EXPECT_TRUE(folder.Exists("ex_cols.txt"));
@@ -135,7 +137,7 @@ TEST_F(WindowsAnsiText, ReportsWriteWideNamesInTheCodePage) {
   RecordingView view;
   // The folder text in the code page, as the window and the command line pass it.
   const std::string folder_text = parent.text() + "\\Donn" + '\xe9' + "es";
-  ASSERT_EQ(StartRun({PathFromText(folder_text), false}, {disk, view}).outcome,
+  ASSERT_EQ(StartViewedRun({PathFromText(folder_text), false}, disk, view).outcome,
             RunOutcome::Completed);
   EXPECT_EQ(parent.Read(folder / "FilesProcessed.txt")
                 .rfind("d_caf\xe9_?.srd\td_caf\xe9_?\r\n\r\nTotal Files processed: 1\r\n", 0),
@@ -153,7 +155,7 @@ TEST_F(WindowsAnsiText, ReportsFromUtf8ExportsAreInTheCodePageToo) {
                " column=(type=long name=caf\xC3\xA9 dbname=\"t.c\" ))\r\n");
   DiskFileServices disk;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), false}, {disk, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), false}, disk, view).outcome, RunOutcome::Completed);
   // One encoding in each line; a character the code page lacks is one "?".
   EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("d_caf\xe9.srd\td_caf\xe9_?\r\n\r\n", 0), 0u)
       << folder.Read("FilesProcessed.txt");
@@ -178,7 +180,7 @@ TEST(WindowsMessages, NamePathsWholeWithBackslashesAndTheSystemsReasons) {
   std::replace(typed.begin(), typed.end(), L'\\', L'/');
   DiskFileServices disk;
   RecordingView view;
-  ASSERT_EQ(StartRun({Path(typed), true}, {disk, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({Path(typed), true}, disk, view).outcome, RunOutcome::Completed);
   const std::string shown = parent.text() +
                             "\\\xCE\xA9\xE6\x97\xA5 Donn\xC3\xA9"
                             "es";
@@ -213,7 +215,7 @@ TEST(WindowsPaths, AFolderBeyondTheClassicLimitIsRunWhole) {
 
   DiskFileServices disk;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder, true}, {disk, view}).outcome, RunOutcome::Completed)
+  ASSERT_EQ(StartViewedRun({folder, true}, disk, view).outcome, RunOutcome::Completed)
       << (view.errors.empty() ? "" : view.errors[0]);
   EXPECT_TRUE(view.warnings.empty()) << view.warnings[0];
   std::string text;
@@ -247,7 +249,7 @@ TEST(WindowsCopies, ReadOnlySourcesGiveCopiesThatLaterRunsReplace) {
     SCOPED_TRACE(run);
     DiskFileServices disk;
     RecordingView view;
-    ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed);
+    ASSERT_EQ(StartViewedRun({folder.path(), true}, disk, view).outcome, RunOutcome::Completed);
     EXPECT_TRUE(view.warnings.empty()) << view.warnings[0];
     for (const char* copy : {"Error_files\\d_failed.srd", "Error_files\\d_older.srd"}) {
       EXPECT_EQ(folder.Read(copy), kFailedSource);
@@ -273,7 +275,7 @@ TEST(WindowsReports, AReadOnlyReportStaysReadOnlyWhenReplaced) {
   }
   DiskFileServices disk;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed)
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, disk, view).outcome, RunOutcome::Completed)
       << (view.errors.empty() ? "" : view.errors[0]);
   for (const char* report : {"ex_cols.txt", "FilesProcessed.txt"}) {
     EXPECT_NE(folder.Read(report), "earlier") << report;
@@ -323,7 +325,7 @@ TEST(WindowsCopies, ACaseSensitiveFolderKeepsTheFirstOfTwoCopiesThatCollide) {
             (std::vector<Path>{"D_BAD.srd", "d_bad.srd"}));
 
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {disk, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, disk, view).outcome, RunOutcome::Completed);
   ASSERT_EQ(view.warnings.size(), 1u);
   EXPECT_EQ(view.warnings[0].rfind("Could not copy " + MessageText(folder.path() / "d_bad.srd"), 0),
             0u)
@@ -343,7 +345,7 @@ TEST(WindowsCopies, NamesThatDifferOnlyInCaseKeepTheFirstCopy) {
   files.AddFile(L"/f/d_\u00e9.srd", std::string(kFailedSource) + "e acute");
   files.AddFile(L"/f/D_\u00c9.srd", std::string(kFailedSource) + "E acute");
   RecordingView view;
-  RunResult result = StartRun({Path("/f"), true}, {files, view});
+  RunResult result = StartViewedRun({Path("/f"), true}, files, view);
   ASSERT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.totals.failed, 4);
   EXPECT_EQ(result.totals.copied, 2);
@@ -450,7 +452,7 @@ TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked
   DiskFileServices disk;
   ReportTexts reports;
   reports.ex_cols = "d_a\r\n\tcol\r\n\t";
-  ASSERT_TRUE(WriteReports(disk, folder.path(), reports, RunTimes{}).ok);
+  ASSERT_TRUE(WriteReports(disk, folder.path(), reports, RunTimes{}).ok());
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("\r\nTotal Files processed: 0\r\n", 0), 0u);
 
@@ -460,12 +462,12 @@ TEST(WindowsReplacement, ReportsReplaceEarlierOnesAndFailCleanlyWhileOneIsLocked
   ASSERT_TRUE(reader.ok());
   reports.ex_cols = "d_b\r\n\t";
   ReportsResult result = WriteReports(disk, folder.path(), reports, RunTimes{});
-  EXPECT_FALSE(result.ok);
+  ASSERT_TRUE(result.error.has_value());
   // In the system's words, not a POSIX one's ("Permission denied").
-  const std::string failed = "Could not write " + MessageText(folder.path() / "ex_cols.txt") + ": ";
-  EXPECT_TRUE(result.message == failed + WindowsErrorText(ERROR_SHARING_VIOLATION) ||
-              result.message == failed + WindowsErrorText(ERROR_ACCESS_DENIED))
-      << result.message;
+  EXPECT_EQ(result.error->path, folder.path() / "ex_cols.txt");
+  EXPECT_TRUE(result.error->reason == WindowsErrorText(ERROR_SHARING_VIOLATION) ||
+              result.error->reason == WindowsErrorText(ERROR_ACCESS_DENIED))
+      << result.error->reason;
   EXPECT_EQ(folder.Read("ex_cols.txt"), "d_a\r\n\tcol\r\n\t\r\n");
   std::vector<Path> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

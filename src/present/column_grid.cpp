@@ -7,8 +7,8 @@
 #include <charconv>
 #include <numeric>
 
-#include "run/csv_field.h"
-#include "run/details_reports.h"
+#include "reports/csv_field.h"
+#include "reports/details_reports.h"
 
 namespace colvane {
 

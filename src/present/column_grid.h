@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/details_reports.h"
+#include "reports/details_reports.h"
 
 namespace colvane {
 

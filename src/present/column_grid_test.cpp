@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/details_reports.h"
+#include "reports/details_reports.h"
 
 namespace colvane {
 namespace {

@@ -6,38 +6,35 @@
 
 namespace colvane {
 
-bool WindowDetails::Begin(FileServices& files, const Path& folder, WallTime start,
-                          std::string& message) {
-  return !write_csv_ || writer_.Begin(files, folder, start, message);
+std::optional<RunError> WindowDetails::Begin(const RunStart& start) {
+  if (!write_csv_) return std::nullopt;
+  return writer_.Begin(start);
 }
 
-void WindowDetails::Render(std::string_view file, std::string_view datawindow,
-                           const DataWindowText& details, RenderedDetails& rendered) const {
-  writer_.Render(file, datawindow, details, rendered);
+void WindowDetails::Prepare(const SourceToPrepare& source, PreparedText& text) const {
+  writer_.Prepare(source, text);
 }
 
-void WindowDetails::AddDataWindow(const RenderedDetails& rendered) {
-  {
+void WindowDetails::Source(const SourceEvent& source, const PreparedText& prepared) {
+  if (source.state == SourceState::Listed) {
     const std::lock_guard lock(mutex_);
-    rows_ += rendered.csv;
+    rows_ += prepared[0];
   }
-  if (write_csv_) writer_.AddDataWindow(rendered);
+  if (write_csv_) writer_.Source(source, prepared);
 }
 
-void WindowDetails::AddFailed(std::string_view file) {
-  if (write_csv_) writer_.AddFailed(file);
+void WindowDetails::Seal(const RunTimes& times) {
+  if (write_csv_) writer_.Seal(times);
 }
 
-void WindowDetails::Seal(WallTime end) {
-  if (write_csv_) writer_.Seal(end);
+std::optional<RunError> WindowDetails::Stage(const RunTimes& times,
+                                             std::vector<StagedFile>& staged) {
+  if (!write_csv_) return std::nullopt;
+  return writer_.Stage(times, staged);
 }
 
-bool WindowDetails::Finish(WallTime end, std::string& message) {
-  return !write_csv_ || writer_.Finish(end, message);
-}
-
-void WindowDetails::Abandon() {
-  if (write_csv_) writer_.Abandon();
+void WindowDetails::End(const RunEnd& end) {
+  if (write_csv_) writer_.End(end);
 }
 
 std::string WindowDetails::TakeRows() {

@@ -13,8 +13,9 @@
 #include <tuple>
 
 #include "platform/disk_file_services.h"
+#include "present/viewed_run.h"
+#include "reports/reports.h"
 #include "run/folder_run.h"
-#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
 #include "testing/recording_view.h"
@@ -100,11 +101,11 @@ TEST_P(BadInputs, RunEndsWithTheRulesOutcome) {
   if (jobs != 1) {
     // The same folder one file at a time first, to compare with.
     RecordingView one_by_one;
-    const RunOutcome outcome = StartRun({folder.path(), true, 1}, {files, one_by_one}).outcome;
+    const RunOutcome outcome = StartViewedRun({folder.path(), true, 1}, files, one_by_one).outcome;
     sequential = RecordRun(folder.path(), outcome, one_by_one);
   }
   RecordingView view;
-  const RunOutcome outcome = StartRun({folder.path(), true, jobs}, {files, view}).outcome;
+  const RunOutcome outcome = StartViewedRun({folder.path(), true, jobs}, files, view).outcome;
   if (sequential) ExpectSameRun(*sequential, RecordRun(folder.path(), outcome, view));
   ASSERT_EQ(outcome, RunOutcome::Completed) << (view.errors.empty() ? "" : view.errors.front());
   EXPECT_EQ(view.listed, c.seen);
@@ -354,7 +355,7 @@ TEST(BadInputsAtScale, HundredThousandFilesInOneFolder) {
   }
   DiskFileServices files;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, files, view).outcome, RunOutcome::Completed);
   EXPECT_EQ(view.listed, kFiles);
   EXPECT_EQ(view.counts.back(), kFiles);
   want_processed += "\r\nTotal Files processed: 100000\r\n";
@@ -376,7 +377,7 @@ TEST(Links, ErrorFilesLinkToAFolderElsewhereIsFollowed) {
 
   DiskFileServices files;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, files, view).outcome, RunOutcome::Completed);
   EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
   EXPECT_EQ(elsewhere.Read("open.srd"), failed);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / "Error_files")));
@@ -396,7 +397,7 @@ TEST(Links, ReportNamedLinkIsReplacedNotWrittenThrough) {
 
   DiskFileServices files;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, files, view).outcome, RunOutcome::Completed);
   for (std::string_view report : {kExColsName, kFilesProcessedName}) {
     EXPECT_EQ(fs::symlink_status(folder.path() / report).type(), fs::file_type::regular) << report;
   }
@@ -419,7 +420,7 @@ TEST(Links, ACopyReplacesALinkInErrorFilesAndWritesNothingOutside) {
 
   DiskFileServices files;
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, files, view).outcome, RunOutcome::Completed);
   EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
   EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
   EXPECT_EQ(fs::symlink_status(folder.path() / "Error_files" / "bad.srd").type(),
@@ -440,7 +441,7 @@ TEST(HugeFiles, AFileLargerThanTheLimitIsNamedAndSkipped) {
 
   DiskFileServices files;
   RecordingView view;
-  const RunResult result = StartRun({folder.path(), true}, {files, view});
+  const RunResult result = StartViewedRun({folder.path(), true}, files, view);
   ASSERT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(view.warnings, std::vector<std::string>{"Could not read " + huge.string() +
                                                     ": it is 68719476736 bytes, larger than the "
@@ -470,7 +471,7 @@ TEST(LongPaths, AFolderPathTooLongForTheSystemGivesTheSystemsReason) {
   ::close(above);
   DiskFileServices files;
   RecordingView view;
-  EXPECT_EQ(StartRun({deep, true}, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(StartViewedRun({deep, true}, files, view).outcome, RunOutcome::Refused);
   EXPECT_EQ(view.errors, std::vector<std::string>{"Could not open the folder " + deep.string() +
                                                   ": File name too long"});
   // remove_all cannot take paths this long; rm walks the tree one level at a time.
@@ -491,7 +492,7 @@ TEST(ChangedAfterListing, FifoInPlaceOfAListedFileIsNotRead) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   };
   RecordingView view;
-  ASSERT_EQ(StartRun({folder.path(), true}, {files, view}).outcome, RunOutcome::Completed);
+  ASSERT_EQ(StartViewedRun({folder.path(), true}, files, view).outcome, RunOutcome::Completed);
   EXPECT_EQ(view.warnings,
             std::vector<std::string>{"Could not read " + (folder.path() / "a.srd").string() +
                                      ": not a regular file"});

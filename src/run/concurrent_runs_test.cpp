@@ -9,9 +9,10 @@
 #include <thread>
 
 #include "platform/disk_file_services.h"
-#include "run/details_writer.h"
+#include "present/viewed_run.h"
+#include "reports/details_writer.h"
+#include "reports/reports.h"
 #include "run/folder_run.h"
-#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/recording_view.h"
 #include "testing/test_folder.h"
@@ -98,10 +99,10 @@ TEST(ConcurrentRuns, TwoRunsOnOneFolderLeaveWholeReportsFromOneRunEach) {
     StartGate start(2);
     std::thread other([&] {
       start.ArriveAndWait();
-      first = StartRun({folder.path(), true}, {first_files, first_view}).outcome;
+      first = StartViewedRun({folder.path(), true}, first_files, first_view).outcome;
     });
     start.ArriveAndWait();
-    second = StartRun({folder.path(), true}, {disk, second_view}).outcome;
+    second = StartViewedRun({folder.path(), true}, disk, second_view).outcome;
     other.join();
 
     EXPECT_EQ(first, RunOutcome::Completed)
@@ -170,7 +171,7 @@ TEST(ConcurrentRuns, FourRunsOnOneFolderLeaveOneRunsWholeSetOfReports) {
       runs.emplace_back([&, r] {
         start.ArriveAndWait();
         outcomes[r] =
-            StartRun({folder.path(), true}, {*files[r], views[r], details[r].get()}).outcome;
+            StartViewedRun({folder.path(), true}, *files[r], views[r], {details[r].get()}).outcome;
       });
     }
     for (std::thread& run : runs) run.join();

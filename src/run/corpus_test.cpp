@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/disk_file_services.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/recording_view.h"
 #include "testing/run_record.h"
@@ -183,7 +184,7 @@ TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
 
     DiskFileServices files;
     RecordingView view;
-    const RunResult result = StartRun({folder.path(), true, 1}, {files, view});
+    const RunResult result = StartViewedRun({folder.path(), true, 1}, files, view);
     ASSERT_EQ(result.outcome, RunOutcome::Completed);
     const RunRecord sequential = RecordRun(folder.path(), result.outcome, view);
     EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
@@ -203,7 +204,7 @@ TEST(Corpus, EveryFolderIsListedWholeAndKnownFilesComeOutExactly) {
       SCOPED_TRACE("jobs " + std::to_string(jobs));
       RecordingView side_by_side;
       const RunOutcome outcome =
-          StartRun({folder.path(), true, jobs}, {files, side_by_side}).outcome;
+          StartViewedRun({folder.path(), true, jobs}, files, side_by_side).outcome;
       ExpectSameRun(sequential, RecordRun(folder.path(), outcome, side_by_side));
     }
   }

@@ -1,4 +1,6 @@
 #include "run/folder_run.h"
+#include "present/run_messages.h"
+#include "present/viewed_run.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +219,7 @@ struct MemoryRun {
   RunOutcome Start(bool copy = true, int jobs = 1, bool subfolders = false) {
     RunOptions options{"/f", copy, jobs};
     options.subfolders = subfolders;
-    result = StartRun(options, {files, view});
+    result = StartViewedRun(options, files, view);
     return result.outcome;
   }
 };

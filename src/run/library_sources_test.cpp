@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/path_text.h"
+#include "present/run_messages.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
@@ -36,13 +38,13 @@ TEST(LibrarySources, EveryDataWindowEntryIsOneSourceAndABrokenLibraryOneUnreadab
   RunOptions options{"/f", true};
 
   options.libraries = false;
-  RunResult without = StartRun(options, {files, view});
+  RunResult without = StartViewedRun(options, files, view);
   ASSERT_EQ(without.outcome, RunOutcome::Completed);
   EXPECT_EQ(without.totals.seen, 1) << "libraries are read only when asked for";
 
   view = RecordingView();
   options.libraries = true;
-  const RunResult result = StartRun(options, {files, view});
+  const RunResult result = StartViewedRun(options, files, view);
   ASSERT_EQ(result.outcome, RunOutcome::Completed);
   const std::string lib = (Path("lib.pbl") / "").string();
   EXPECT_EQ(view.file_lines,
@@ -73,9 +75,9 @@ TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefusedWhenTheyAreRead)
   RecordingView view;
   RunOptions options{"/f", false};
   options.libraries = true;
-  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Completed);
+  EXPECT_EQ(StartViewedRun(options, files, view).outcome, RunOutcome::Completed);
   options.libraries = false;
-  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(StartViewedRun(options, files, view).outcome, RunOutcome::Refused);
   EXPECT_EQ(view.errors.back(),
             "There are no .srd files in the specified folder (it holds 1 .pbl library: add "
             "--libraries to read them)");
@@ -86,13 +88,13 @@ TEST(LibrarySources, AFolderWithLibrariesButNoExportIsNotRefusedWhenTheyAreRead)
   files.AddFile("/f/sub/b.pbl", Library());
   options.subfolders = true;
   options.libraries_choice = "tick \"Read .pbl libraries\"";
-  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(StartViewedRun(options, files, view).outcome, RunOutcome::Refused);
   EXPECT_EQ(view.errors.back(),
             "There are no .srd files in the specified folder (it holds 3 .pbl libraries: tick "
             "\"Read .pbl libraries\" to read them)");
   files.AddFolder("/g");
   options.folder = "/g";
-  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(StartViewedRun(options, files, view).outcome, RunOutcome::Refused);
   EXPECT_EQ(view.errors.back(), kNoSourceFilesMessage) << "no libraries, no hint";
 }
 
@@ -106,12 +108,12 @@ TEST(LibrarySources, AFolderNamedLikeALibraryIsOneAndItsExportsAreNamedAfterThei
   files.AddFile("/f/other/d_other.srd", std::string(kGood));
   RecordingView view;
   RunOptions options{"/f", false};
-  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Refused);
+  EXPECT_EQ(StartViewedRun(options, files, view).outcome, RunOutcome::Refused);
   EXPECT_EQ(view.errors.back(),
             "There are no .srd files in the specified folder (it holds 1 .pbl library: add "
             "--libraries to read them)");
   options.libraries = true;
-  EXPECT_EQ(StartRun(options, {files, view}).outcome, RunOutcome::Completed);
+  EXPECT_EQ(StartViewedRun(options, files, view).outcome, RunOutcome::Completed);
   EXPECT_TRUE(files.Read("/f/FilesProcessed.txt")
                   .starts_with("app.pbl/d_good.srd\td_good\r\napp.pbl/d_more.srd\td_more\r\n\r\n"))
       << "only the library folder is entered";

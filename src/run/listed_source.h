@@ -3,15 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/datawindow_uses.h"
 #include "analysis/export_text.h"
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
 #include "platform/file_services.h"
-#include "run/details_sink.h"
 #include "run/library_sources.h"
 #include "run/run_options.h"
+#include "run/run_sink.h"
 
 namespace colvane {
 
@@ -24,8 +25,8 @@ struct AnalysedSource {
   FileStatus read;          // why it could not be read; ok when it was
   SourceText text;          // its text; the buffers keep their room from source to source
   SourceAnalysis analysis;  // meaningful only when `read` is ok
-  // A listed DataWindow's lines of the details reports, when a run writes them.
-  RenderedDetails details;
+  // What each of the run's sinks made of it, in the order of the sinks.
+  std::vector<PreparedText> prepared;
   // With uses asked for: another export than a DataWindow, read for its uses
   // only; and the uses of any export, with the encoding they are decoded from.
   bool other_export = false;

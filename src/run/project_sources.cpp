@@ -10,7 +10,7 @@ namespace colvane {
 
 SourceListing ListProjectSources(FileServices& files, const Path& folder,
                                  const std::vector<ProjectLibraries>& projects, bool other_exports,
-                                 RunView& view, std::int64_t& missing) {
+                                 const WarnOf& warn, std::int64_t& missing) {
   SourceListing listing;
   std::set<Path> taken;
   for (const ProjectLibraries& project : projects) {
@@ -33,8 +33,9 @@ SourceListing ListProjectSources(FileServices& files, const Path& folder,
       } else if (files.IsFile(where)) {
         listing.paths.push_back(library);
       } else {
-        view.ShowWarning("The library " + MessageText(where) + " of the project " + project.name +
-                         " does not exist");
+        RunWarning warning{WarningKind::LibraryMissing, where};
+        warning.project = project.name;
+        warn(warning);
         ++missing;
       }
     }
@@ -51,7 +52,7 @@ ProjectDuplicates::ProjectDuplicates(const std::vector<ProjectLibraries>& projec
   }
 }
 
-void ProjectDuplicates::Take(RunView& view, const Path& name, const SourceAnalysis& analysis) {
+void ProjectDuplicates::Take(const WarnOf& warn, const Path& name, const SourceAnalysis& analysis) {
   if (analysis.outcome == SourceOutcome::NotTable) return;
   // A library file's entries and a library folder's exports both lie directly in their library.
   const auto library = named_by_.find(name.parent_path());
@@ -61,10 +62,12 @@ void ProjectDuplicates::Take(RunView& view, const Path& name, const SourceAnalys
         seen_[project].try_emplace(std::string(analysis.datawindow_name), Seen{rank, name});
     if (inserted) continue;
     const Path& used = first->second.rank <= rank ? first->second.place : name;
-    view.ShowWarning("The DataWindow " + first->first + " is in both " +
-                     MessageText(first->second.place) + " and " + MessageText(name) +
-                     "; the project " + projects_[project].name + " uses the one in " +
-                     MessageText(used));
+    RunWarning warning{WarningKind::ProjectDuplicate, used};
+    warning.datawindow = first->first;
+    warning.first = first->second.place;
+    warning.second = name;
+    warning.project = projects_[project].name;
+    warn(warning);
     if (rank < first->second.rank) first->second = Seen{rank, name};
   }
 }

@@ -3,16 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "analysis/source_analysis.h"
+#include "run/run_events.h"
 #include "run/run_options.h"
-#include "run/run_view.h"
 #include "run/source_listing.h"
 
 namespace colvane {
+
+// Where a listing or a project's names tell a warning.
+using WarnOf = std::function<void(const RunWarning&)>;
 
 // The projects' libraries in the order they are first named: a library file
 // is one source, a library folder gives its .srd files (with `other_exports`
@@ -21,7 +25,7 @@ namespace colvane {
 // counted in `missing`; one that cannot be listed is a listing problem.
 SourceListing ListProjectSources(FileServices& files, const Path& folder,
                                  const std::vector<ProjectLibraries>& projects, bool other_exports,
-                                 RunView& view, std::int64_t& missing);
+                                 const WarnOf& warn, std::int64_t& missing);
 
 // Where each project has seen each DataWindow name so far.
 class ProjectDuplicates {
@@ -31,7 +35,7 @@ class ProjectDuplicates {
   // Warns when a project whose libraries hold `name` (a source of the run,
   // in its library) has the DataWindow in another of its libraries too,
   // saying which one the project uses: the first in its search order.
-  void Take(RunView& view, const Path& name, const SourceAnalysis& analysis);
+  void Take(const WarnOf& warn, const Path& name, const SourceAnalysis& analysis);
 
  private:
   struct Seen {

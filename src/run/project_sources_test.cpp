@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/path_text.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
@@ -41,7 +42,7 @@ struct ProjectRun {
   void Start(std::vector<ProjectLibraries> projects) {
     RunOptions options{"/w", true};
     options.projects = std::move(projects);
-    result = StartRun(options, {files, view});
+    result = StartViewedRun(options, files, view);
   }
 };
 

@@ -20,9 +20,11 @@
 #include <tuple>
 
 #include "platform/disk_file_services.h"
-#include "run/details_writer.h"
+#include "present/run_messages.h"
+#include "present/viewed_run.h"
+#include "reports/details_writer.h"
+#include "reports/reports.h"
 #include "run/folder_run.h"
-#include "run/reports.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
 #include "testing/recording_view.h"
@@ -110,7 +112,7 @@ std::unique_ptr<FaultRun> RunFaultCase(const FaultCase& c, int jobs) {
       if (path.filename() == "b.srd") fs::remove(path);
     };
   }
-  const RunResult result = StartRun({folder.path(), true, jobs}, {files, run->view});
+  const RunResult result = StartViewedRun({folder.path(), true, jobs}, files, run->view);
   run->outcome = result.outcome;
   run->totals = result.totals;
   return run;
@@ -230,7 +232,7 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
   };
   RecordingView view;
   // One file after another, so that the swap comes between b.srd and c.srd.
-  const RunResult result = StartRun({folder, true, 1}, {files, view});
+  const RunResult result = StartViewedRun({folder, true, 1}, files, view);
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.totals.seen, 3);
   EXPECT_EQ(result.totals.listed, 1);
@@ -254,7 +256,7 @@ TEST(RunFaultsMidRun, ASubfolderThatCannotBeListedIsCounted) {
   RecordingView view;
   RunOptions options{folder.path(), true, 1};
   options.subfolders = true;
-  const RunResult result = StartRun(options, {files, view});
+  const RunResult result = StartViewedRun(options, files, view);
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.totals.unlisted, 1);
   EXPECT_EQ(view.warnings,
@@ -292,7 +294,7 @@ TEST(RunFaultsMidRun, MemoryRunningOutAnywhereFailsTheRunAndLeavesNothing) {
     files.Add(fault);
     DetailsWriter details(true, true);
     RecordingView view;
-    const RunResult result = StartRun({folder.path(), true, 2}, {files, view, &details});
+    const RunResult result = StartViewedRun({folder.path(), true, 2}, files, view, {&details});
     EXPECT_EQ(result.outcome, RunOutcome::ReportsFailed);
     std::string error = c.error.empty() ? std::string(kOutOfMemoryMessage) : c.error;
     if (const size_t at = error.find("EX_COLS_CSV"); at != std::string::npos) {
@@ -332,7 +334,7 @@ TEST(RunFaultsMidRun, ATemporarySwappedForALinkIsNeverRenamedNorItsTargetChanged
     fs::create_symlink(secret, from);
   };
   RecordingView view;
-  const RunResult result = StartRun({folder.path(), true, 1}, {files, view});
+  const RunResult result = StartViewedRun({folder.path(), true, 1}, files, view);
   EXPECT_EQ(result.outcome, RunOutcome::ReportsFailed);
 #ifdef __linux__
   // The temporary has no name until its rename: the link takes the name first.

@@ -12,10 +12,10 @@
 namespace colvane {
 namespace {
 
-bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
+bool EnsureFolder(FileServices& files, const Path& folder, RunSink& sink) {
   if (files.CheckFolder(folder).ok()) return true;
   if (FileStatus made = files.CreateFolder(folder); !made.ok()) {
-    view.ShowWarning("Could not make the folder " + MessageText(folder) + ": " + made.error);
+    sink.Warning({WarningKind::FolderNotMade, folder, {}, made.error});
     return false;
   }
   return true;
@@ -24,11 +24,15 @@ bool EnsureFolder(FileServices& files, const Path& folder, RunView& view) {
 }  // namespace
 
 ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
-                                  const std::vector<Path>& libraries, RunView& view) {
+                                  const std::vector<Path>& libraries, RunSink& sink,
+                                  const std::function<bool()>& stop_requested) {
   ExportTotals totals;
-  auto stopped = [&] { return totals.stopped = totals.stopped || view.StopRequested(); };
+  auto stopped = [&] {
+    return totals.stopped = totals.stopped || (stop_requested && stop_requested());
+  };
   if (files.IsFile(out_folder)) {
-    view.ShowError(MessageText(out_folder) + " is a file, not a folder");
+    const RunError error{RunErrorKind::FolderIsFile, out_folder};
+    sink.End({RunOutcome::Refused, {}, {}, &error});
     totals.problems += static_cast<std::int64_t>(libraries.size());
     return totals;
   }
@@ -50,10 +54,10 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
         exported.try_emplace(FileNameKey(library_path.filename()), AbsolutePath(library_path));
     if (!first) {
       if (taken->second == AbsolutePath(library_path)) continue;
-      view.ShowWarning(
-          "Could not export " + MessageText(library_path) + ": " + MessageText(taken->second) +
-          " has the same name, and its sources go into " +
-          MessageText(out_folder / (library_path.filename().native() + Path(".src").native())));
+      RunWarning warning{WarningKind::LibraryNameTaken, library_path};
+      warning.first = taken->second;
+      warning.second = out_folder / (library_path.filename().native() + Path(".src").native());
+      sink.Warning(warning);
       ++totals.problems;
       continue;
     }
@@ -61,7 +65,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     if (FileStatus read =
             ReadLibrarySources(files, library_path, library_bytes, kLargestSource, library);
         !read.ok()) {
-      view.ShowWarning("Could not read " + MessageText(library_path) + ": " + read.error);
+      sink.Warning({WarningKind::LibraryNotRead, library_path, {}, read.error});
       ++totals.problems;
       continue;
     }
@@ -72,13 +76,14 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     for (const PblEntry& entry : library.library.entries) {
       if (!IsPblSourceEntry(entry.name)) continue;
       if (stopped()) break;
-      auto warn = [&](const std::string& reason) {
-        view.ShowWarning("Could not export " + entry.name + " of " + MessageText(library_path) +
-                         ": " + reason);
+      auto warn = [&](const std::string& reason, WarningKind kind = WarningKind::EntryNotExported) {
+        RunWarning warning{kind, library_path, {}, reason};
+        warning.datawindow = entry.name;
+        sink.Warning(warning);
         ++totals.problems;
       };
       if (const std::string problem = ExportFileNameProblem(entry.name); !problem.empty()) {
-        warn("its name cannot be a file name (" + problem + ")");
+        warn(problem, WarningKind::EntryNameRefused);
         continue;
       }
       if (const std::string problem = PblExportFileBytes(library.library, entry, export_bytes);
@@ -86,13 +91,13 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
         warn(problem);
         continue;
       }
-      if (!out_ready && !(out_ready = EnsureFolder(files, out_folder, view))) {
+      if (!out_ready && !(out_ready = EnsureFolder(files, out_folder, sink))) {
         // Nothing can be written: this library and every one after it failed.
         totals.problems += static_cast<std::int64_t>(libraries.size() - index);
         return totals;
       }
       if (!folder_ready) {
-        if (!(folder_ready = EnsureFolder(files, folder, view))) {
+        if (!(folder_ready = EnsureFolder(files, folder, sink))) {
           ++totals.problems;
           break;
         }
@@ -109,8 +114,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
   if (written_folders.empty()) return totals;
   written_folders.push_back(out_folder);
   if (FileStatus synced = files.SyncWrittenFiles(written_folders); !synced.ok()) {
-    view.ShowWarning("Could not put the exports in " + MessageText(out_folder) +
-                     " on the disk: " + synced.error);
+    sink.Warning({WarningKind::ExportsNotSynced, out_folder, {}, synced.error});
     ++totals.problems;
   }
   return totals;

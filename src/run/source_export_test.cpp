@@ -4,6 +4,7 @@
 
 #include "platform/absolute_path.h"
 #include "platform/path_text.h"
+#include "present/view_sink.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
@@ -11,6 +12,10 @@
 
 namespace colvane {
 namespace {
+
+std::unique_ptr<ViewSink> ViewSinkOf(RecordingView& view) {
+  return std::make_unique<ViewSink>(view);
+}
 
 TEST(ExportLibrarySources, EverySourceEntryBecomesAFileAndUnsafeNamesAreRefused) {
   TestLibraryBuilder builder(PblFormat::kAnsi);
@@ -24,9 +29,10 @@ TEST(ExportLibrarySources, EverySourceEntryBecomesAFileAndUnsafeNamesAreRefused)
   files.AddFile("/in/app.pbl", builder.Build().bytes);
   files.AddFile("/in/broken.pbl", "nothing");
   RecordingView view;
+  ViewSink view_sink(view);
 
   const ExportTotals totals =
-      ExportLibrarySources(files, "/out", {"/in/app.pbl", "/in/broken.pbl"}, view);
+      ExportLibrarySources(files, "/out", {"/in/app.pbl", "/in/broken.pbl"}, view_sink);
   EXPECT_EQ(totals.written, 2);
   EXPECT_EQ(totals.problems, 2);
   EXPECT_EQ(files.Read("/out/app.pbl.src/d_a.srd"), "$PBExportHeader$d_a.srd\r\nrelease 9;\r\n");
@@ -58,7 +64,7 @@ TEST(ExportLibrarySources, AnOutFolderThatIsAFileIsRefusedAndNoneIsMadeForNothin
   files.AddFile("/in/broken.pbl", "nothing");
   files.AddFile("/in/file", "x");
   RecordingView view;
-  ExportTotals totals = ExportLibrarySources(files, "/in/file", {"/in/app.pbl"}, view);
+  ExportTotals totals = ExportLibrarySources(files, "/in/file", {"/in/app.pbl"}, *ViewSinkOf(view));
   EXPECT_EQ(totals.written, 0);
   EXPECT_EQ(totals.problems, 1);
   EXPECT_EQ(view.errors,
@@ -66,7 +72,8 @@ TEST(ExportLibrarySources, AnOutFolderThatIsAFileIsRefusedAndNoneIsMadeForNothin
   EXPECT_EQ(files.Read("/in/file"), "x");
 
   view = RecordingView();
-  totals = ExportLibrarySources(files, "/out", {"/in/broken.pbl", "/in/missing.pbl"}, view);
+  totals =
+      ExportLibrarySources(files, "/out", {"/in/broken.pbl", "/in/missing.pbl"}, *ViewSinkOf(view));
   EXPECT_EQ(totals.problems, 2);
   EXPECT_EQ(view.warnings.size(), 2u);
   EXPECT_FALSE(files.CheckFolder("/out").ok()) << "nothing to export, no folder made";
@@ -82,7 +89,7 @@ TEST(ExportLibrarySources, ALibraryNamedTwiceIsExportedOnceAndTwoOfOneNameAreNot
   RecordingView view;
   const ExportTotals totals = ExportLibrarySources(
       files, "/out", {"/in/app.pbl", "/in/other/../app.pbl", "/in//app.pbl", "/in/other/app.pbl"},
-      view);
+      *ViewSinkOf(view));
   EXPECT_EQ(totals.written, 1);
   EXPECT_EQ(totals.problems, 1);
   ASSERT_EQ(view.warnings.size(), 1u) << "the same library again is no problem";
@@ -122,7 +129,8 @@ TEST(ExportLibrarySources, AStopEndsTheExportBetweenEntries) {
     out.AddFile("/in/two.pbl", library);
     StoppingView view(c.after);
     const ExportTotals totals =
-        ExportLibrarySources(out, "/out", {"/in/one.pbl", "/in/two.pbl"}, view);
+        ExportLibrarySources(out, "/out", {"/in/one.pbl", "/in/two.pbl"}, *ViewSinkOf(view),
+                             [&view] { return view.StopRequested(); });
     EXPECT_EQ(totals.stopped, c.written < 6);
     EXPECT_EQ(totals.written, c.written);
     EXPECT_EQ(static_cast<std::int64_t>(out.files.size()), 2 + c.written);
@@ -151,7 +159,7 @@ TEST(ExportLibrarySources, FilesAreWrittenFirstAndSyncedOnceAtTheEnd) {
     RecordingView view;
 
     const ExportTotals totals =
-        ExportLibrarySources(files, "/out", {"/in/a.pbl", "/in/b.pbl"}, view);
+        ExportLibrarySources(files, "/out", {"/in/a.pbl", "/in/b.pbl"}, *ViewSinkOf(view));
     EXPECT_EQ(totals.written, 4);
     EXPECT_EQ(totals.problems, sync_fails ? 1 : 0);
     std::vector<std::pair<FileOp, Path>> writes;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/disk_file_services.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/recording_view.h"
@@ -64,7 +65,7 @@ struct FolderRun {
   RunResult result;
 
   RunOutcome Start() {
-    result = StartRun({folder.path(), true}, {files, view});
+    result = StartViewedRun({folder.path(), true}, files, view);
     return result.outcome;
   }
   std::string FirstProcessedLine() const {

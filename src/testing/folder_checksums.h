@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/reports.h"
+#include "reports/reports.h"
 
 namespace colvane {
 

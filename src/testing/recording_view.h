@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_view.h"
+#include "present/run_view.h"
 
 namespace colvane {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "reports/reports.h"
 #include "run/folder_run.h"
-#include "run/reports.h"
 #include "testing/folder_checksums.h"
 #include "testing/recording_view.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/disk_file_services.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/recording_view.h"
@@ -22,7 +23,7 @@ struct TestRun {
     RunOptions options;
     options.folder = folder_text;
     options.copy_failed = copy;
-    result = StartRun(options, {files, view});
+    result = StartViewedRun(options, files, view);
     return result.outcome;
   }
 

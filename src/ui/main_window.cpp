@@ -35,6 +35,7 @@
 #include "platform/path_text.h"
 #include "present/readable_colour.h"
 #include "present/source_to_open.h"
+#include "present/viewed_run.h"
 #include "present/window_details.h"
 #include "run/folder_run.h"
 #include "ui/columns_page.h"
@@ -315,7 +316,7 @@ void MainWindow::StartFolderRun() {
         options.projects = workspace.projects;
       }
       if (workspace.error.empty()) {
-        StartRun(options, {files_, run.view, &run.details});
+        StartViewedRun(options, files_, run.view, {&run.details});
       } else {
         run.view.ShowError(workspace.error);
       }

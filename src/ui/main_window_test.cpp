@@ -40,6 +40,7 @@
 
 #include "platform/disk_file_services.h"
 #include "present/readable_colour.h"
+#include "present/run_messages.h"
 #include "run/folder_run.h"
 #include "testing/documented_options.h"
 #include "testing/shared_data.h"

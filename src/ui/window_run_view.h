@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_view.h"
+#include "present/run_view.h"
 #include "ui/text_box_feed.h"
 
 class QLabel;

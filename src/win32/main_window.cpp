@@ -17,6 +17,7 @@
 #include "platform/path_text.h"
 #include "present/note_line.h"
 #include "present/readable_colour.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "win32/control_fit.h"
 #include "win32/resource_ids.h"
@@ -446,7 +447,7 @@ void MainWindow::StartFolderRun() {
       // (ex_cols.csv)" decides only whether the CSV is written (the CSV
       // only; colvane-cli offers the JSON too).
       WindowDetailsSink details(feed, chosen.details);
-      StartRun(options, {files_, feed, &details});
+      StartViewedRun(options, files_, feed, {&details});
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       feed.ShowError(std::string("The run stopped: ") + failure.what());

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_view.h"
+#include "present/run_view.h"
 
 namespace colvane {
 

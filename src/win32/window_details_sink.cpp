@@ -4,35 +4,32 @@
 
 namespace colvane {
 
-bool WindowDetailsSink::Begin(FileServices& files, const Path& folder, WallTime start,
-                              std::string& message) {
-  return !write_csv_ || csv_.Begin(files, folder, start, message);
+std::optional<RunError> WindowDetailsSink::Begin(const RunStart& start) {
+  if (!write_csv_) return std::nullopt;
+  return csv_.Begin(start);
 }
 
-void WindowDetailsSink::Render(std::string_view file, std::string_view datawindow,
-                               const DataWindowText& details, RenderedDetails& rendered) const {
-  csv_.Render(file, datawindow, details, rendered);
+void WindowDetailsSink::Prepare(const SourceToPrepare& source, PreparedText& text) const {
+  csv_.Prepare(source, text);
 }
 
-void WindowDetailsSink::AddDataWindow(const RenderedDetails& rendered) {
-  feed_.ShowGridRows(rendered.csv);
-  if (write_csv_) csv_.AddDataWindow(rendered);
+void WindowDetailsSink::Source(const SourceEvent& source, const PreparedText& prepared) {
+  if (source.state == SourceState::Listed) feed_.ShowGridRows(prepared[0]);
+  if (write_csv_) csv_.Source(source, prepared);
 }
 
-void WindowDetailsSink::AddFailed(std::string_view file) {
-  if (write_csv_) csv_.AddFailed(file);
+void WindowDetailsSink::Seal(const RunTimes& times) {
+  if (write_csv_) csv_.Seal(times);
 }
 
-void WindowDetailsSink::Seal(WallTime end) {
-  if (write_csv_) csv_.Seal(end);
+std::optional<RunError> WindowDetailsSink::Stage(const RunTimes& times,
+                                                 std::vector<StagedFile>& staged) {
+  if (!write_csv_) return std::nullopt;
+  return csv_.Stage(times, staged);
 }
 
-bool WindowDetailsSink::Finish(WallTime end, std::string& message) {
-  return !write_csv_ || csv_.Finish(end, message);
-}
-
-void WindowDetailsSink::Abandon() {
-  if (write_csv_) csv_.Abandon();
+void WindowDetailsSink::End(const RunEnd& end) {
+  if (write_csv_) csv_.End(end);
 }
 
 }  // namespace colvane

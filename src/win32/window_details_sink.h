@@ -3,24 +3,22 @@
 // when the user asked for it.
 #pragma once
 
-#include "run/details_writer.h"
+#include "reports/details_writer.h"
 #include "win32/run_feed.h"
 
 namespace colvane {
 
-class WindowDetailsSink : public DetailsSink {
+class WindowDetailsSink : public RunSink {
  public:
   WindowDetailsSink(RunFeed& feed, bool write_csv) : feed_(feed), write_csv_(write_csv) {}
 
-  bool Begin(FileServices& files, const Path& folder, WallTime start,
-             std::string& message) override;
-  void Render(std::string_view file, std::string_view datawindow, const DataWindowText& details,
-              RenderedDetails& rendered) const override;
-  void AddDataWindow(const RenderedDetails& rendered) override;
-  void AddFailed(std::string_view file) override;
-  void Seal(WallTime end) override;
-  bool Finish(WallTime end, std::string& message) override;
-  void Abandon() override;
+  bool NeedsDetails() const override { return true; }
+  std::optional<RunError> Begin(const RunStart& start) override;
+  void Prepare(const SourceToPrepare& source, PreparedText& text) const override;
+  void Source(const SourceEvent& source, const PreparedText& prepared) override;
+  void Seal(const RunTimes& times) override;
+  std::optional<RunError> Stage(const RunTimes& times, std::vector<StagedFile>& staged) override;
+  void End(const RunEnd& end) override;
 
  private:
   RunFeed& feed_;

@@ -11,6 +11,7 @@
 
 #include "platform/disk_file_services.h"
 #include "platform/path_text.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/memory_file_services.h"
 #include "testing/recording_view.h"
@@ -151,7 +152,7 @@ TEST(ReadWorkspace, TheRealSolutionGivesWhatItsLibraryFoldersGive) {
     RecordingView view;
     RunOptions options{copy.path(), false, 2};
     options.projects = one.projects;
-    const RunResult run = StartRun(options, {disk, view});
+    const RunResult run = StartViewedRun(options, disk, view);
     ASSERT_EQ(run.outcome, RunOutcome::Completed);
     EXPECT_EQ(run.totals.missing, 0);
     EXPECT_EQ(view.warnings, std::vector<std::string>{}) << "no name twice in one project";
@@ -164,7 +165,8 @@ TEST(ReadWorkspace, TheRealSolutionGivesWhatItsLibraryFoldersGive) {
     RecordingView subfolder_view;
     RunOptions subfolder_options{folders.path(), false, 2};
     subfolder_options.subfolders = true;
-    ASSERT_EQ(StartRun(subfolder_options, {disk, subfolder_view}).outcome, RunOutcome::Completed);
+    ASSERT_EQ(StartViewedRun(subfolder_options, disk, subfolder_view).outcome,
+              RunOutcome::Completed);
     const std::vector<std::string> blocks = Blocks(copy.path() / "ex_cols.txt");
     EXPECT_FALSE(blocks.empty());
     EXPECT_EQ(blocks, Blocks(folders.path() / "ex_cols.txt"));

@@ -1,5 +1,5 @@
 // The rows of ex_refs.csv and the ones --find picks from them.
-#include "run/references_report.h"
+#include "reports/references_report.h"
 
 #include <gtest/gtest.h>
 

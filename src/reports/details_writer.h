@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "run/details_sink.h"
+#include "run/run_sink.h"
 
 namespace colvane {
 
@@ -26,7 +26,9 @@ inline constexpr size_t kDetailsPiece = size_t{1} << 20;
 // the text it finds there, and the details are many times the other reports.
 inline constexpr size_t kDetailsSyncEvery = size_t{8} << 20;
 
-class DetailsWriter : public DetailsSink {
+// A sink of a run: each listed DataWindow's rows are made on the run's
+// workers (Prepare); the run's thread only appends them.
+class DetailsWriter : public RunSink {
  public:
   // ex_refs.csv goes with ex_cols.csv unless asked for on its own: the
   // window's details check box asks for both with its one choice.
@@ -36,16 +38,16 @@ class DetailsWriter : public DetailsSink {
       : csv_(csv), json_(json), refs_(refs), piece_bytes_(piece_bytes), sync_bytes_(sync_bytes) {}
   ~DetailsWriter() override { Abandon(); }
 
-  bool Begin(FileServices& files, const Path& folder, WallTime start,
-             std::string& message) override;
-  void Render(std::string_view file, std::string_view datawindow, const DataWindowText& details,
-              RenderedDetails& rendered) const override;
-  void AddDataWindow(const RenderedDetails& rendered) override;
-  void AddFailed(std::string_view file) override;
-  void Seal(WallTime end) override;
-  bool Ready(WallTime end, std::string& message) override;
-  bool Finish(WallTime end, std::string& message) override;
-  void Abandon() override;
+  bool NeedsDetails() const override { return true; }
+  std::optional<RunError> Begin(const RunStart& start) override;
+  void Prepare(const SourceToPrepare& source, PreparedText& text) const override;
+  void Source(const SourceEvent& source, const PreparedText& prepared) override;
+  void Seal(const RunTimes& times) override;
+  std::optional<RunError> Stage(const RunTimes& times, std::vector<StagedFile>& staged) override;
+  void End(const RunEnd& end) override;
+
+  // Stops the writers; the temporaries not handed to the run's commit go.
+  void Abandon();
 
  private:
   // One report: its temporary, and a thread of its own that writes the text
@@ -71,7 +73,8 @@ class DetailsWriter : public DetailsSink {
     std::thread writer;
   };
 
-  bool Open(Output& output, const Path& path, std::string& message);
+  std::optional<RunError> Open(Output& output, const Path& path);
+  void AddDataWindow(const PreparedText& prepared);
   // Hands the pending text to the writer once there is enough of it (or all of it).
   void Flush(Output& output, bool all);
   void Write(Output& output) const;
@@ -85,7 +88,6 @@ class DetailsWriter : public DetailsSink {
   size_t sync_bytes_;
   bool sealed_ = false;
   FileServices* files_ = nullptr;
-  Path folder_;
   std::vector<std::unique_ptr<Output>> outputs_;  // in the order of Report, those asked for
   Output* json_output_ = nullptr;
   std::vector<std::string> failed_;

@@ -1,8 +1,8 @@
 // ex_refs.csv rows and the --find rows taken from them.
-#include "run/references_report.h"
+#include "reports/references_report.h"
 
 #include "analysis/export_text.h"
-#include "run/csv_field.h"
+#include "reports/csv_field.h"
 
 namespace colvane {
 namespace {

@@ -1,5 +1,5 @@
 // Report texts.
-#include "run/reports.h"
+#include "reports/reports.h"
 
 namespace colvane {
 

@@ -1,10 +1,11 @@
-#include "run/details_writer.h"
+#include "reports/details_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "platform/path_text.h"
+#include "present/viewed_run.h"
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
@@ -35,7 +36,7 @@ struct DetailsRun {
     memory.AddFile("/f/b.srd", std::string(kFailing));
     memory.AddFile("/f/ex_cols.csv", "earlier");
   }
-  RunOutcome Start() { return StartRun({"/f", false}, {files, view, &writer}).outcome; }
+  RunOutcome Start() { return StartViewedRun({"/f", false}, files, view, {&writer}).outcome; }
   size_t Temporaries() const {
     size_t count = 0;
     for (const auto& [path, bytes] : memory.files) {
@@ -82,7 +83,8 @@ TEST(DetailsWriter, LibraryEntriesAndFilesKeepTheRunsOrder) {
     RunOptions options{"/f", false};
     options.libraries = true;
     options.jobs = jobs;
-    ASSERT_EQ(StartRun(options, {run.files, run.view, &run.writer}).outcome, RunOutcome::Completed);
+    ASSERT_EQ(StartViewedRun(options, run.files, run.view, {&run.writer}).outcome,
+              RunOutcome::Completed);
     const std::string csv = run.memory.Read("/f/ex_cols.csv");
     const size_t file = csv.find("\r\na.srd,d_emp,1,");
     const size_t entry = csv.find("\r\napp.pbl/d_lib.srd,d_lib,1,id,lib.id,lib,id,");

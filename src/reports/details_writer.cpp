@@ -1,5 +1,5 @@
 // The column-detail reports of one run.
-#include "run/details_writer.h"
+#include "reports/details_writer.h"
 
 #include <exception>
 #include <new>
@@ -9,8 +9,8 @@
 #include "platform/absolute_path.h"
 #include "platform/path_text.h"
 #include "platform/temporary_name.h"
-#include "run/details_reports.h"
-#include "run/references_report.h"
+#include "reports/details_reports.h"
+#include "reports/references_report.h"
 
 namespace colvane {
 namespace {
@@ -32,34 +32,31 @@ FileStatus Guarded(Step step) {
   }
 }
 
-std::string Failure(const Path& report, const FileStatus& status) {
-  return "Could not write " + MessageText(report) + ": " + status.error;
+RunError Failure(const Path& report, const FileStatus& status) {
+  return {RunErrorKind::ReportNotWritten, report, status.error};
 }
 
 }  // namespace
 
-bool DetailsWriter::Open(Output& output, const Path& path, std::string& message) {
+std::optional<RunError> DetailsWriter::Open(Output& output, const Path& path) {
   output.path = path;
   output.temporary = TemporaryPath(path);
   output.file = files_->OpenReportFile(output.temporary, output.status);
   if (output.file == nullptr) {
-    message = Failure(path, output.status);
-    return false;
+    return Failure(path, output.status);
   }
   try {
     output.writer = std::thread([this, &output] { Write(output); });
   } catch (const std::system_error& failure) {
-    message = Failure(path, FileStatus::Failed(failure.what()));
-    return false;
+    return Failure(path, FileStatus::Failed(failure.what()));
   }
-  return true;
+  return std::nullopt;
 }
 
-bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime start,
-                          std::string& message) {
+std::optional<RunError> DetailsWriter::Begin(const RunStart& start) {
   Abandon();
-  files_ = &files;
-  folder_ = folder;
+  files_ = &start.files;
+  const Path& folder = start.folder;
   sealed_ = false;
   first_datawindow_ = true;
   failed_.clear();
@@ -74,9 +71,9 @@ bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime star
     const std::string_view name = report == Report::Csv    ? kDetailsCsvName
                                   : report == Report::Json ? kDetailsJsonName
                                                            : kReferencesCsvName;
-    if (!Open(output, folder / name, message)) {
+    if (auto failed = Open(output, folder / name)) {
       Abandon();
-      return false;
+      return failed;
     }
     switch (report) {
       case Report::Csv:
@@ -85,7 +82,7 @@ bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime star
         break;
       case Report::Json:
         json_output_ = &output;
-        AppendDetailsJsonBegin(NameText(AbsolutePath(folder)), start, output.pending);
+        AppendDetailsJsonBegin(NameText(AbsolutePath(folder)), start.start, output.pending);
         break;
       case Report::Refs:
         output.pending += kUtf8ByteOrderMark;
@@ -93,7 +90,7 @@ bool DetailsWriter::Begin(FileServices& files, const Path& folder, WallTime star
         break;
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 void DetailsWriter::Write(Output& output) const {
@@ -150,45 +147,52 @@ void DetailsWriter::Join() {
   }
 }
 
-void DetailsWriter::Render(std::string_view file, std::string_view datawindow,
-                           const DataWindowText& details, RenderedDetails& rendered) const {
-  const DataWindowNames names{file, datawindow};
-  rendered.csv.clear();
-  rendered.json.clear();
-  rendered.refs.clear();
-  if (csv_) AppendDetailsCsvRows(names, details, rendered.csv);
+void DetailsWriter::Prepare(const SourceToPrepare& source, PreparedText& text) const {
+  if (source.analysis.outcome != SourceOutcome::Listed) return;
+  const DataWindowNames names{source.report_name, source.analysis.datawindow_name};
+  std::string& csv = text.Part(0);
+  std::string& json = text.Part(1);
+  std::string& refs = text.Part(2);
+  csv.clear();
+  json.clear();
+  refs.clear();
+  if (csv_) AppendDetailsCsvRows(names, source.analysis.details_text, csv);
   // The comma that parts it from the DataWindow before is the run's to add.
-  if (json_) AppendDetailsJsonDataWindow(names, details, true, rendered.json);
-  if (refs_) AppendReferencesCsvRows(names, details, rendered.refs);
+  if (json_) AppendDetailsJsonDataWindow(names, source.analysis.details_text, true, json);
+  if (refs_) AppendReferencesCsvRows(names, source.analysis.details_text, refs);
 }
 
-void DetailsWriter::AddDataWindow(const RenderedDetails& rendered) {
+void DetailsWriter::Source(const SourceEvent& source, const PreparedText& prepared) {
+  if (source.state == SourceState::Listed) {
+    AddDataWindow(prepared);
+  } else if (source.state == SourceState::Failed && json_) {
+    failed_.emplace_back(source.report_name);
+  }
+}
+
+void DetailsWriter::AddDataWindow(const PreparedText& prepared) {
   for (const std::unique_ptr<Output>& output : outputs_) {
     switch (output->report) {
       case Report::Csv:
-        output->pending += rendered.csv;
+        output->pending += prepared[0];
         break;
       case Report::Json:
         if (!first_datawindow_) output->pending += ',';
-        output->pending += rendered.json;
+        output->pending += prepared[1];
         first_datawindow_ = false;
         break;
       case Report::Refs:
-        output->pending += rendered.refs;
+        output->pending += prepared[2];
         break;
     }
     Flush(*output, false);
   }
 }
 
-void DetailsWriter::AddFailed(std::string_view file) {
-  if (json_) failed_.emplace_back(file);
-}
-
-void DetailsWriter::Seal(WallTime end) {
-  if (sealed_ || outputs_.empty()) return;
+void DetailsWriter::Seal(const RunTimes& times) {
+  if (sealed_ || outputs_.empty() || !times.end) return;
   sealed_ = true;
-  if (json_output_ != nullptr) AppendDetailsJsonEnd(failed_, end, json_output_->pending);
+  if (json_output_ != nullptr) AppendDetailsJsonEnd(failed_, *times.end, json_output_->pending);
   for (const std::unique_ptr<Output>& output : outputs_) {
     Flush(*output, true);
     const std::lock_guard lock(output->mutex);
@@ -197,34 +201,28 @@ void DetailsWriter::Seal(WallTime end) {
   }
 }
 
-bool DetailsWriter::Ready(WallTime end, std::string& message) {
-  Seal(end);
+std::optional<RunError> DetailsWriter::Stage(const RunTimes& times,
+                                             std::vector<StagedFile>& staged) {
+  Seal(times);
   Join();
   for (const std::unique_ptr<Output>& output : outputs_) {
     if (!output->status.ok()) {
-      message = Failure(output->path, output->status);
+      RunError failed = Failure(output->path, output->status);
       Abandon();
-      return false;
+      return failed;
     }
   }
-  return true;
-}
-
-bool DetailsWriter::Finish(WallTime end, std::string& message) {
-  if (!Ready(end, message)) return false;
+  // From here the run's commit owns the temporaries.
   for (const std::unique_ptr<Output>& output : outputs_) {
-    if (FileStatus renamed = files_->RenameFile(output->temporary, output->path); !renamed.ok()) {
-      message = Failure(output->path, renamed);
-      Abandon();
-      return false;
-    }
+    staged.push_back({output->temporary, output->path});
     output->temporary.clear();
   }
-  files_->FlushFolder(folder_);
   outputs_.clear();
   json_output_ = nullptr;
-  return true;
+  return std::nullopt;
 }
+
+void DetailsWriter::End(const RunEnd&) { Abandon(); }
 
 void DetailsWriter::Abandon() {
   for (const std::unique_ptr<Output>& output : outputs_) {

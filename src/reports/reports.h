@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/local_time.h"
+#include "run/run_events.h"
 
 namespace colvane {
 
@@ -23,12 +23,6 @@ struct ReportTexts {
   // The true number of listed files: no 16-bit limit, so a large folder is
   // never reported with a wrapped total.
   std::int64_t files_processed = 0;
-};
-
-struct RunTimes {
-  std::optional<WallTime> start;
-  std::optional<WallTime> end;
-  std::int64_t seconds = 0;
 };
 
 // Appends `text` as one field of a report line: TAB, CR and LF become "?", so

@@ -1,5 +1,5 @@
 // A CSV field, guarded against formulas and quoted where needed.
-#include "run/csv_field.h"
+#include "reports/csv_field.h"
 
 namespace colvane {
 

@@ -1,5 +1,5 @@
 // CSV fields: the formula guard and the quoting, each alone and together.
-#include "run/csv_field.h"
+#include "reports/csv_field.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analysis/column_details.h"
-#include "run/details_reports.h"
+#include "reports/details_reports.h"
 
 namespace colvane {
 

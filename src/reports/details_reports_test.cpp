@@ -1,6 +1,6 @@
 // The texts of ex_cols.csv and ex_cols.json and what --find looks for, checked byte
 // for byte, and read back by Python's csv and json modules over the corpus.
-#include "run/details_reports.h"
+#include "reports/details_reports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/report_writer.h"
+#include "reports/report_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/disk_file_services.h"
+#include "platform/path_text.h"
+#include "present/run_messages.h"
 #include "testing/faulty_file_services.h"
 #include "testing/test_folder.h"
 
@@ -45,7 +47,7 @@ TEST(WriteReportsOnDisk, WritesBothFilesAndLeavesNoTemporaries) {
   DiskFileServices disk;
   const ReportTexts reports = ExampleReports();
   const RunTimes times = ExampleTimes();
-  ASSERT_TRUE(WriteReports(disk, folder.path(), reports, times).ok);
+  ASSERT_TRUE(WriteReports(disk, folder.path(), reports, times).ok());
   EXPECT_EQ(folder.Read("ex_cols.txt"), reports.ex_cols + "\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt"), FilesProcessedText(reports, times));
   EXPECT_EQ(FolderNames(folder.path()),
@@ -55,8 +57,8 @@ TEST(WriteReportsOnDisk, WritesBothFilesAndLeavesNoTemporaries) {
 TEST(WriteReportsOnDisk, ASecondRunReplacesBothFilesEntirely) {
   TestFolder folder;
   DiskFileServices disk;
-  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok);
-  ASSERT_TRUE(WriteReports(disk, folder.path(), ReportTexts{}, RunTimes{}).ok);
+  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok());
+  ASSERT_TRUE(WriteReports(disk, folder.path(), ReportTexts{}, RunTimes{}).ok());
   EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt").rfind("\r\nTotal Files processed: 0\r\n", 0), 0u);
 }
@@ -69,15 +71,15 @@ TEST(WriteReportsOnDisk, ASecondRenameThatFailsLeavesNoReportWhereThereWasNone) 
   FaultyFileServices faulty(disk);
   faulty.Add({FileOp::RenameFile, "FilesProcessed.txt", "Operation not permitted"});
   ReportsResult result = WriteReports(faulty, folder.path(), ExampleReports(), ExampleTimes());
-  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.ok());
   EXPECT_TRUE(FolderNames(folder.path()).empty());
 }
 
-// A stop asked for at any step up to the renames leaves the earlier reports
-// and no temporary; asked for later, it comes too late and the run's reports
-// are in place.
+// A stop asked for before the reports are staged or before they are renamed
+// leaves the earlier reports and no temporary; asked for later, it comes too
+// late and the run's reports are in place.
 TEST(WriteReportsOnDisk, AStopBeforeTheRenamesLeavesTheEarlierReports) {
-  for (int stop_at = 1; stop_at <= 4; ++stop_at) {
+  for (int stop_at = 1; stop_at <= 3; ++stop_at) {
     SCOPED_TRACE(stop_at);
     TestFolder folder;
     folder.Write("ex_cols.txt", "old columns\r\n");
@@ -88,13 +90,13 @@ TEST(WriteReportsOnDisk, AStopBeforeTheRenamesLeavesTheEarlierReports) {
                                         [&] { return ++asked >= stop_at; });
     EXPECT_EQ(FolderNames(folder.path()),
               (std::vector<std::string>{"FilesProcessed.txt", "ex_cols.txt"}));
-    if (stop_at <= 3) {
+    if (stop_at <= 2) {
       EXPECT_TRUE(result.stopped);
-      EXPECT_FALSE(result.ok);
+      EXPECT_FALSE(result.ok());
       EXPECT_EQ(folder.Read("ex_cols.txt"), "old columns\r\n");
       EXPECT_EQ(folder.Read("FilesProcessed.txt"), "old list\r\n");
     } else {
-      EXPECT_TRUE(result.ok);
+      EXPECT_TRUE(result.ok());
       EXPECT_EQ(folder.Read("ex_cols.txt"), ExampleReports().ex_cols + "\r\n");
     }
   }
@@ -111,7 +113,7 @@ TEST(WriteReportsOnDisk, LinksPlantedInTheFolderAreNeverWrittenThrough) {
     std::filesystem::create_symlink(elsewhere.path() / "victim.txt", folder.path() / name);
   }
   DiskFileServices disk;
-  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok);
+  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok());
   EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
   for (const char* name : {"ex_cols.txt", "FilesProcessed.txt"}) {
     EXPECT_EQ(std::filesystem::symlink_status(folder.path() / name).type(),
@@ -138,8 +140,10 @@ TEST(WriteReportsOnDisk, ALinkAtTheLockFileIsRefused) {
     DiskFileServices disk;
     const ReportsResult result =
         WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes());
-    EXPECT_EQ(result.message, "Could not lock " + (folder.path() / kFolderLockName).string() +
-                                  ": Too many levels of symbolic links");
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(ErrorMessage(*result.error), "Could not lock " +
+                                               (folder.path() / kFolderLockName).string() +
+                                               ": Too many levels of symbolic links");
     EXPECT_EQ(folder.Read("ex_cols.txt"), "old columns\r\n");
     EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
     EXPECT_FALSE(elsewhere.Exists("new.txt"));
@@ -154,7 +158,7 @@ TEST(WriteReportsOnDisk, AReplacedReportKeepsItsPermissions) {
                          std::filesystem::perms::others_read;
   std::filesystem::permissions(folder.path() / "ex_cols.txt", read_only);
   DiskFileServices disk;
-  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok);
+  ASSERT_TRUE(WriteReports(disk, folder.path(), ExampleReports(), ExampleTimes()).ok());
   EXPECT_EQ(std::filesystem::status(folder.path() / "ex_cols.txt").permissions(), read_only);
   EXPECT_EQ(folder.Read("ex_cols.txt"), ExampleReports().ex_cols + "\r\n");
 }
@@ -183,10 +187,11 @@ TEST_P(WriteReportsFaults, EarlierReportsSurviveAndTheMessageNamesTheFile) {
 
   ReportsResult result = WriteReports(faulty, folder.path(), ExampleReports(), ExampleTimes());
 
-  EXPECT_FALSE(result.ok);
-  std::string expected_path = (folder.path() / GetParam().named_report).string();
-  EXPECT_EQ(result.message, std::string("Could not ") + GetParam().action + " " + expected_path +
-                                ": " + GetParam().fault.reason);
+  EXPECT_FALSE(result.ok());
+  ASSERT_TRUE(result.error.has_value());
+  std::string expected_path = MessageText(folder.path() / GetParam().named_report);
+  EXPECT_EQ(ErrorMessage(*result.error), std::string("Could not ") + GetParam().action + " " +
+                                             expected_path + ": " + GetParam().fault.reason);
   EXPECT_EQ(folder.Read("ex_cols.txt"), "old columns\r\n");
   EXPECT_EQ(folder.Read("FilesProcessed.txt"), "old list\r\n");
   EXPECT_EQ(FolderNames(folder.path()),

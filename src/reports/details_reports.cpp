@@ -1,11 +1,11 @@
 // ex_cols.csv rows, ex_cols.json pieces and what --find looks for.
-#include "run/details_reports.h"
+#include "reports/details_reports.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "analysis/export_text.h"
-#include "run/csv_field.h"
+#include "reports/csv_field.h"
 
 namespace colvane {
 namespace {

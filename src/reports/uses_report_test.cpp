@@ -1,12 +1,14 @@
-#include "run/uses_report.h"
+#include "reports/uses_report.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/path_text.h"
-#include "run/datawindow_search.h"
+#include "present/viewed_run.h"
+#include "reports/uses_sink.h"
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
@@ -55,7 +57,7 @@ struct UsesRun {
     RunOptions options{folder, true, jobs};
     options.uses = uses;
     options.libraries = libraries;
-    result = StartRun(options, {files, view});
+    result = StartViewedRun(options, files, view);
     return result.outcome;
   }
 };
@@ -176,24 +178,33 @@ TEST(UsesReport, TheReportsArePutInPlaceTogether) {
       << run.view.errors[0];
 }
 
-TEST(UsesReport, SearchFindsTheUsersOfOneDataWindowAndWritesNothing) {
-  MemoryFileServices files;
-  RecordingView view;
-  files.AddFolder("/f");
-  for (const auto& [name, text] : kSources) files.AddFile("/f/" + name, text);
+// What --find-uses prints of a run with the printer as its only sink.
+std::string FoundUses(MemoryFileServices& files, const std::string& datawindow) {
+  std::FILE* out = std::tmpfile();
+  FindUsesPrinter printer(datawindow, out);
   RunOptions options;
   options.folder = "/f";
-  UsesReport report;
-  ASSERT_TRUE(SearchUses(options, {files, view}, report));
-  std::string rows;
-  EXPECT_EQ(AppendFindUsesRows(report, "D_EMP", rows), 3u);
-  EXPECT_EQ(rows,
-            "n_ds.sru,n_ds,,d_emp,control,yes\r\n"
-            "w_emp.srw,w_emp,dw_1,D_Emp,script,yes\r\n"
-            "w_emp.srw,w_emp,dw_1,d_emp,control,yes\r\n");
-  rows.clear();
-  EXPECT_EQ(AppendFindUsesRows(report, "d_gone", rows), 1u);
-  EXPECT_EQ(rows, "d_emp.srd,d_emp,dw_gone,d_gone,report,no\r\n");
+  options.copy_failed = false;
+  options.uses = true;
+  EXPECT_EQ(StartRun(options, {files, {&printer}}).outcome, RunOutcome::Completed);
+  EXPECT_FALSE(printer.WriteError().has_value());
+  std::string printed;
+  std::rewind(out);
+  for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+  std::fclose(out);
+  return printed;
+}
+
+TEST(UsesReport, SearchFindsTheUsersOfOneDataWindowAndWritesNothing) {
+  MemoryFileServices files;
+  files.AddFolder("/f");
+  for (const auto& [name, text] : kSources) files.AddFile("/f/" + name, text);
+  const std::string header = "file,object,control,datawindow,how,found\r\n";
+  EXPECT_EQ(FoundUses(files, "D_EMP"), header +
+                                           "n_ds.sru,n_ds,,d_emp,control,yes\r\n"
+                                           "w_emp.srw,w_emp,dw_1,D_Emp,script,yes\r\n"
+                                           "w_emp.srw,w_emp,dw_1,d_emp,control,yes\r\n");
+  EXPECT_EQ(FoundUses(files, "d_gone"), header + "d_emp.srd,d_emp,dw_gone,d_gone,report,no\r\n");
   EXPECT_EQ(files.files.size(), kSources.size()) << "a search writes nothing";
 }
 

@@ -1,5 +1,5 @@
-// What a run calls on its front end to show progress and messages. All calls
-// come from the run's own thread and return when the front end has taken them.
+// What a front end shows of a run: ViewSink turns the run's events into these
+// calls, from the run's own thread; each returns when the front end has taken it.
 // Messages and lines are message text: the system's bytes on POSIX, UTF-8 on
 // Windows (MessageText), so that a front end can show every name as it is.
 #pragma once

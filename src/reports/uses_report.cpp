@@ -1,9 +1,9 @@
 // ex_uses.csv rows, ex_unused.txt and the rows of --find-uses.
-#include "run/uses_report.h"
+#include "reports/uses_report.h"
 
-#include "run/csv_field.h"
-#include "run/details_reports.h"
-#include "run/reports.h"
+#include "reports/csv_field.h"
+#include "reports/details_reports.h"
+#include "reports/reports.h"
 
 namespace colvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/reports.h"
+#include "reports/reports.h"
 
 #include <gtest/gtest.h>
 

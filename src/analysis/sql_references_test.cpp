@@ -20,7 +20,7 @@ std::string Rows(std::string_view sql) {
 
 struct Case {
   const char* what;
-  const char* sql;
+  std::string_view sql;
   const char* rows;
 };
 
@@ -117,7 +117,7 @@ TEST(SqlReferences, TextThatCannotBeReadToItsEnd) {
       {"unbalanced parentheses", "select a from t where (b = (c",
        "t.a select, t table, t.b where, t.c where"},
       {"a ) too many", "select a) from t)) where b = 1", "t.a select, t table, t.b where"},
-      {"binary bytes", std::string("select \x01\xff\xfe a from t\0x", 24).c_str(),
+      {"binary bytes", std::string_view("select \x01\xff\xfe a from t\0x", 21),
        "t.\xff\xfe select, t table"},
   });
 }

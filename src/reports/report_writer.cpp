@@ -11,20 +11,33 @@
 namespace colvane {
 namespace {
 
+// A temporary being written: closed, then removed unless it is kept, when
+// the scope is left by any path (an exception included).
+struct WrittenTemporary {
+  FileServices& files;
+  const Path& path;
+  std::unique_ptr<ReportFile> report;
+  bool keep = false;
+  ~WrittenTemporary() {
+    report.reset();
+    if (!keep) files.RemoveFile(path);
+  }
+};
+
 template <typename Lines>
 FileStatus WriteLines(FileServices& files, const Path& path, const Lines& lines) {
   FileStatus status;
-  auto report = files.OpenReportFile(path, status);
-  if (report == nullptr) return status;
+  WrittenTemporary written{files, path, files.OpenReportFile(path, status)};
+  if (written.report == nullptr) {
+    written.keep = true;  // nothing was made
+    return status;
+  }
   for (const auto& line : lines) {
-    status = report->WriteReportLine(line);
-    if (!status.ok()) break;
+    status = written.report->WriteReportLine(line);
+    if (!status.ok()) return status;
   }
-  if (status.ok()) status = report->CloseReportFile();
-  if (!status.ok()) {
-    report.reset();
-    files.RemoveFile(path);
-  }
+  status = written.report->CloseReportFile();
+  written.keep = status.ok();
   return status;
 }
 
@@ -47,8 +60,14 @@ std::optional<RunError> StageReports(FileServices& files, const Path& folder,
   const std::array<std::string, 4> totals = TotalLines(reports.files_processed, times);
   const std::array<std::string_view, 5> processed_lines{reports.processed, totals[0], totals[1],
                                                         totals[2], totals[3]};
-  if (FileStatus status = WriteLines(files, processed_file.temporary, processed_lines);
-      !status.ok()) {
+  FileStatus status;
+  try {
+    status = WriteLines(files, processed_file.temporary, processed_lines);
+  } catch (...) {
+    files.RemoveFile(ex_cols_file.temporary);
+    throw;
+  }
+  if (!status.ok()) {
     files.RemoveFile(ex_cols_file.temporary);
     return RunError{RunErrorKind::ReportNotWritten, processed, status.error};
   }

@@ -344,12 +344,19 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services) {
   // Each file sink finishes its reports while the ones before it stage theirs.
   for (RunSink* sink : services.sinks) sink->Seal(result.times);
   std::vector<StagedFile> staged;
-  for (RunSink* sink : services.sinks) {
-    if (std::optional<RunError> failed = sink->Stage(result.times, staged)) {
-      DiscardStagedFiles(services.files, staged);
-      return EndRun(services, result, RunOutcome::ReportsFailed, std::move(failed));
+  // A sink that throws (memory running out) leaves no temporary of the others.
+  try {
+    for (RunSink* sink : services.sinks) {
+      if (std::optional<RunError> failed = sink->Stage(result.times, staged)) {
+        DiscardStagedFiles(services.files, staged);
+        return EndRun(services, result, RunOutcome::ReportsFailed, std::move(failed));
+      }
     }
+  } catch (...) {
+    DiscardStagedFiles(services.files, staged);
+    throw;
   }
+
   for (const RunSink* sink : services.sinks) sink->AddToTotals(result.totals);
   if (run.StopRequested()) {
     DiscardStagedFiles(services.files, staged);

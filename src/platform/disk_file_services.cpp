@@ -382,6 +382,16 @@ FileStatus DiskFileServices::CheckFolder(const Path& path) {
   return {};
 }
 
+bool DiskFileServices::IsLink(const Path& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+#endif
+}
+
 bool DiskFileServices::IsFile(const Path& path) {
   if (path.empty()) return false;
 #ifdef _WIN32

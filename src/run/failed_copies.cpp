@@ -26,6 +26,11 @@ CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path&
   Path inner = folder.path;
   for (auto part = name.begin(); part != name.end() && std::next(part) != name.end(); ++part) {
     inner /= *part;
+    // A link here could send the copy anywhere; only Error_files itself may be one.
+    if (files.IsLink(inner)) {
+      return {false,
+              "the folder " + MessageText(inner) + " is a link; nothing is written through it"};
+    }
     if (files.CheckFolder(inner).ok()) continue;
     if (FileStatus made = files.CreateFolder(inner); !made.ok() && !files.CheckFolder(inner).ok()) {
       return {false,

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/disk_file_services.h"
 #include "platform/path_text.h"
 #include "testing/memory_file_services.h"
 #include "testing/test_folder.h"
@@ -62,6 +63,30 @@ TEST(CopyFailedSource, ASourceFromASubfolderKeepsItsPathInsideTheErrorFolder) {
   ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", "/lib/z.srd").ok);
   EXPECT_EQ(files.Read("/f/Error_files/lib/z.srd"), "z");
 }
+
+#ifndef _WIN32
+// A link at any folder level below Error_files is neither followed nor
+// replaced: the copy is refused with the reason, and nothing is written there.
+TEST(CopyFailedSource, ALinkBelowTheErrorFolderIsLeftAlone) {
+  for (const Path& linked : {Path("a"), Path("a") / "b"}) {
+    SCOPED_TRACE(linked.string());
+    TestFolder folder;
+    TestFolder elsewhere;
+    const Path source = folder.Write("x.srd", "x");
+    std::filesystem::create_directories(folder.path() / "Error_files" / linked.parent_path());
+    std::filesystem::create_directory_symlink(elsewhere.path(),
+                                              folder.path() / "Error_files" / linked);
+    DiskFileServices disk;
+    ErrorFolder errors{folder.path() / "Error_files"};
+    const CopyResult copied = CopyFailedSource(disk, errors, source, Path("a") / "b" / "x.srd");
+    EXPECT_FALSE(copied.ok);
+    EXPECT_EQ(copied.reason, "the folder " + MessageText(folder.path() / "Error_files" / linked) +
+                                 " is a link; nothing is written through it");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "Error_files" / linked));
+  }
+}
+#endif
 
 TEST(CopyFailedSource, OptionOffLeavesNoTrace) {
   TestFolder folder;

@@ -97,6 +97,15 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
         return totals;
       }
       if (!folder_ready) {
+        // A link here could send the export anywhere; only OUTDIR itself may be one.
+        if (files.IsLink(folder)) {
+          sink.Warning({WarningKind::FolderNotMade,
+                        folder,
+                        {},
+                        "it is a link; nothing is written through it"});
+          ++totals.problems;
+          break;
+        }
         if (!(folder_ready = EnsureFolder(files, folder, sink))) {
           ++totals.problems;
           break;

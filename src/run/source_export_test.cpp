@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/absolute_path.h"
+#include "platform/disk_file_services.h"
 #include "platform/path_text.h"
 #include "present/view_sink.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
 #include "testing/recording_view.h"
+#include "testing/test_folder.h"
 
 namespace colvane {
 namespace {
@@ -98,6 +100,29 @@ TEST(ExportLibrarySources, ALibraryNamedTwiceIsExportedOnceAndTwoOfOneNameAreNot
                                   " has the same name, and its sources go into " +
                                   MessageText(Path("/out") / "app.pbl.src"));
 }
+
+#ifndef _WIN32
+// OUTDIR may be a link; a library's folder inside it that is one is warned
+// about and left alone, and nothing is written through it.
+TEST(ExportLibrarySources, ALibraryFolderThatIsALinkIsLeftAlone) {
+  TestFolder in;
+  TestFolder out;
+  TestFolder elsewhere;
+  in.Write("app.pbl", OneDataWindow());
+  std::filesystem::create_directory_symlink(elsewhere.path(), out.path() / "app.pbl.src");
+  DiskFileServices disk;
+  RecordingView view;
+  const ExportTotals totals =
+      ExportLibrarySources(disk, out.path(), {in.path() / "app.pbl"}, *ViewSinkOf(view));
+  EXPECT_EQ(totals.written, 0);
+  EXPECT_EQ(totals.problems, 1);
+  EXPECT_EQ(view.warnings,
+            std::vector<std::string>{"Could not make the folder " +
+                                     MessageText(out.path() / "app.pbl.src") +
+                                     ": it is a link; nothing is written through it"});
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+#endif
 
 // A view that asks for a stop from its `after`-th question on.
 class StoppingView : public RecordingView {

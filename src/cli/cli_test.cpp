@@ -223,9 +223,15 @@ TEST(ColvaneCli, ColumnDetailsOnRequestAndASearchThatWritesNothing) {
   Result found = RunCli("--find EMP.ID " + Quoted(folder.text()));
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_TRUE(found.out.starts_with("file,datawindow,")) << "no byte-order mark: " << found.out;
-  EXPECT_EQ(found.out,
-            "file,datawindow,table,column,role\r\n"
-            "a.srd,d_a,dbo.emp,id,column\r\na.srd,d_a,dbo.emp,id,select\r\n")
+#ifdef _WIN32
+  // RunCli takes the CR of each CR LF away there: a doubled CR would still show.
+  const std::string line_end = "\n";
+#else
+  const std::string line_end = "\r\n";
+#endif
+  EXPECT_EQ(found.out, "file,datawindow,table,column,role" + line_end +
+                           "a.srd,d_a,dbo.emp,id,column" + line_end +
+                           "a.srd,d_a,dbo.emp,id,select" + line_end)
       << "every use with its role";
   EXPECT_FALSE(folder.Exists("ex_cols.txt")) << "a search writes no report";
   EXPECT_EQ(RunCli("--find . " + Quoted(folder.text())).status, 2);

@@ -32,7 +32,11 @@ Path TemporaryPath(const Path& file) {
   std::random_device random;
   const std::uint64_t bits = (std::uint64_t{random()} << 32) ^ random();
   constexpr char kHex[] = "0123456789abcdef";
-  std::string suffix = "." + std::to_string(ProcessId()) + ".";
+  // Appended piece by piece: GCC 12 at -O3 takes "." + std::string for an
+  // overlapping copy (-Wrestrict) and the release build's warnings are errors.
+  std::string suffix(1, '.');
+  suffix += std::to_string(ProcessId());
+  suffix += '.';
   for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(bits >> shift) & 15];
   suffix += kEnd;
   Path name = file.filename();

@@ -17,8 +17,12 @@ void WindowDetails::Prepare(const SourceToPrepare& source, PreparedText& text) c
 
 void WindowDetails::Source(const SourceEvent& source, const PreparedText& prepared) {
   if (source.state == SourceState::Listed) {
-    const std::lock_guard lock(mutex_);
-    rows_ += prepared[0];
+    if (receiver_) {
+      receiver_(prepared[0]);
+    } else {
+      const std::lock_guard lock(mutex_);
+      rows_ += prepared[0];
+    }
   }
   if (write_csv_) writer_.Source(source, prepared);
 }

@@ -3,8 +3,11 @@
 // the user asked for it.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "reports/details_writer.h"
 
@@ -12,8 +15,14 @@ namespace colvane {
 
 class WindowDetails : public RunSink {
  public:
-  // `write_csv`: ex_cols.csv is written as well.
-  explicit WindowDetails(bool write_csv) : write_csv_(write_csv) {}
+  // Takes each listed DataWindow's grid rows on the run's thread, in the
+  // run's order, where a window orders them among its other events.
+  using RowsReceiver = std::function<void(std::string_view rows)>;
+
+  // `write_csv`: ex_cols.csv is written as well. Without a receiver the rows
+  // are kept for TakeRows.
+  explicit WindowDetails(bool write_csv, RowsReceiver receiver = {})
+      : write_csv_(write_csv), receiver_(std::move(receiver)) {}
 
   bool NeedsDetails() const override { return true; }
   std::optional<RunError> Begin(const RunStart& start) override;
@@ -29,6 +38,7 @@ class WindowDetails : public RunSink {
 
  private:
   bool write_csv_;
+  RowsReceiver receiver_;
   // Renders the CSV lines always; writes them only when write_csv_.
   DetailsWriter writer_{true, false};
   std::mutex mutex_;  // guards rows_

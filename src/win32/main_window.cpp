@@ -18,10 +18,10 @@
 #include "present/note_line.h"
 #include "present/readable_colour.h"
 #include "present/viewed_run.h"
+#include "present/window_details.h"
 #include "run/folder_run.h"
 #include "win32/control_fit.h"
 #include "win32/resource_ids.h"
-#include "win32/window_details_sink.h"
 
 namespace colvane {
 namespace {
@@ -446,7 +446,8 @@ void MainWindow::StartFolderRun() {
       // The grid always has the details; "Also write column details
       // (ex_cols.csv)" decides only whether the CSV is written (the CSV
       // only; colvane-cli offers the JSON too).
-      WindowDetailsSink details(feed, chosen.details);
+      WindowDetails details(chosen.details,
+                            [&feed](std::string_view rows) { feed.ShowGridRows(rows); });
       StartViewedRun(options, files_, feed, {&details});
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.

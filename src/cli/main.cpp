@@ -256,14 +256,10 @@ int RunFolder(const Command& command, Terminal& terminal) {
                                            {.column_blocks = false, .file_lines = false}));
 }
 
-// --find: a run whose only output is the printer; it writes and copies nothing.
-int Find(const Command& command, Terminal& terminal) {
-  colvane::FindName name;
-  if (!colvane::ParseFindName(command.find, name)) {
-    colvane::WriteText(stderr, "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \"" +
-                                   command.find + "\"\nRun with --help for more information.\n");
-    return kExitUsage;
-  }
+// A search: a run whose only outputs are a printer of rows on standard output
+// and the terminal's view; it writes and copies nothing.
+template <typename Printer>
+int RunSearch(const Command& command, Terminal& terminal, bool uses, Printer& printer) {
 #ifdef _WIN32
   // The rows end in CR LF already; a text-mode stream would add a CR to each.
   _setmode(_fileno(stdout), _O_BINARY);
@@ -272,8 +268,7 @@ int Find(const Command& command, Terminal& terminal) {
   if (const std::optional<int> refused = TakeRunOptions(command, terminal, options))
     return *refused;
   options.copy_failed = false;
-  options.uses = false;
-  colvane::FindPrinter printer(name, stdout);
+  options.uses = uses;
   colvane::ViewSink view_sink(terminal.view,
                               {.column_blocks = false, .file_lines = false, .completion = false});
   const colvane::RunResult result = colvane::StartRun(
@@ -290,8 +285,19 @@ int Find(const Command& command, Terminal& terminal) {
   return RunStatus(result);
 }
 
-// --find-uses DATAWINDOW: a run whose only output is the printer of the rows
-// of ex_uses.csv that name it.
+// --find TABLE[.COLUMN]: the rows of every use of the table or column.
+int Find(const Command& command, Terminal& terminal) {
+  colvane::FindName name;
+  if (!colvane::ParseFindName(command.find, name)) {
+    colvane::WriteText(stderr, "colvane-cli: error: --find takes TABLE or TABLE.COLUMN, not \"" +
+                                   command.find + "\"\nRun with --help for more information.\n");
+    return kExitUsage;
+  }
+  colvane::FindPrinter printer(name, stdout);
+  return RunSearch(command, terminal, false, printer);
+}
+
+// --find-uses DATAWINDOW: the rows of ex_uses.csv that name it.
 int FindUses(const Command& command, Terminal& terminal) {
   if (command.find_uses.find_first_not_of(" \t") == std::string::npos) {
     colvane::WriteText(stderr,
@@ -299,28 +305,8 @@ int FindUses(const Command& command, Terminal& terminal) {
                        "Run with --help for more information.\n");
     return kExitUsage;
   }
-#ifdef _WIN32
-  // The rows end in CR LF already; a text-mode stream would add a CR to each.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  colvane::RunOptions options;
-  if (const std::optional<int> refused = TakeRunOptions(command, terminal, options))
-    return *refused;
-  options.copy_failed = false;
-  options.uses = true;
   colvane::FindUsesPrinter printer(command.find_uses, stdout);
-  colvane::ViewSink view_sink(terminal.view,
-                              {.column_blocks = false, .file_lines = false, .completion = false});
-  const colvane::RunResult result = colvane::StartRun(
-      options, {terminal.files, {&printer, &view_sink}, [] { return colvane::StopSignal() != 0; }});
-  if (result.outcome == colvane::RunOutcome::Completed) {
-    if (printer.WriteError()) {
-      terminal.view.ShowError(colvane::ErrorMessage(*printer.WriteError()));
-      return kExitReportsFailed;
-    }
-    return kExitCompleted;
-  }
-  return RunStatus(result);
+  return RunSearch(command, terminal, true, printer);
 }
 
 // --export-sources OUTDIR LIBRARY...: every source entry of the libraries, as the IDE exports it.

@@ -757,6 +757,53 @@ TEST(ColvaneCliTerminal, ProgressLineLeavesNothingOnScreen) {
   }
   EXPECT_EQ(ScreenLines(shown, 40), ScreenLines(written, 40)) << shown;
 }
+
+// 22 names, each in two folders: a terminal shows 20 of their warnings and a
+// line for the rest; standard error to a pipe or a file takes every one.
+TEST(ColvaneCliTerminal, ATerminalShowsTwentyNamesInMoreThanOnePlaceAndAPipeAll) {
+  TestFolder folder;
+  for (const char* place : {"a", "b"}) std::filesystem::create_directory(folder.path() / place);
+  std::vector<std::string> names;
+  for (int i = 10; i < 32; ++i) {
+    const std::string name = "d_" + std::to_string(i);
+    names.push_back(name);
+    for (const char* place : {"a", "b"}) {
+      folder.Write(std::string(place) + "/" + name + ".srd",
+                   "release 19;\ntable(column=(name=c dbname=\"t.c\" ))\n");
+    }
+  }
+  const auto warning = [](const std::string& name) {
+    return "colvane-cli: warning: The DataWindow " + name + " is in both a/" + name +
+           ".srd and b/" + name + ".srd";
+  };
+  const Result piped = RunCli("--quiet --subfolders " + Quoted(folder.text()));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  std::string every;
+  for (const std::string& name : names) every += warning(name) + "\n";
+  EXPECT_EQ(piped.err, every);
+
+  PseudoTerminal terminal(200);
+  ASSERT_TRUE(terminal.ok());
+  const std::string cli = COLVANE_CLI_PATH;
+  const std::string folder_text = folder.text();
+  char* const argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("--quiet"),
+                        const_cast<char*>("--subfolders"), const_cast<char*>(folder_text.c_str()),
+                        nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, terminal.side(), 2);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int raw = 0;
+  ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  std::string shown;
+  for (size_t i = 0; i < 20; ++i) shown += warning(names[i]) + "\n";
+  shown += "colvane-cli: warning: ... and 2 more DataWindow names occur in more than one place\n";
+  EXPECT_EQ(terminal.ReadAvailable(2000), shown);
+}
 #endif
 
 }  // namespace

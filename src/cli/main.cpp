@@ -1,6 +1,7 @@
 // colvane-cli: the folder run for scripts and build servers.
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <new>
@@ -53,6 +54,11 @@ constexpr int kExitUsage = 2;
 constexpr int kExitReportsFailed = 3;
 constexpr int kExitPartial = 4;       // reports written, but some listed file was not handled
 constexpr int kExitSignalBase = 128;  // + the signal, as a shell reports a run ended by one
+
+// The warnings of DataWindow names in more than one place that a terminal
+// shows; a workspace can have hundreds, which would push everything else off
+// the screen. Standard error to a file or a pipe gets them all.
+constexpr std::int64_t kDuplicatesOnTerminal = 20;
 
 // The terminal view, with names in messages made harmless for the terminal and
 // a stop asked for by a signal.
@@ -178,6 +184,7 @@ struct Terminal {
   CliView view;
   colvane::DiskFileServices files;
   const Arguments& arguments;
+  std::int64_t duplicates_shown;
 
   // An argument as the path it names, whole, as the system gave it.
   colvane::Path PathOf(const std::string& text) const {
@@ -253,7 +260,9 @@ int RunFolder(const Command& command, Terminal& terminal) {
   if (const std::optional<int> refused = TakeRunOptions(command, terminal, options))
     return *refused;
   return RunStatus(colvane::StartViewedRun(options, terminal.files, terminal.view, more_sinks,
-                                           {.column_blocks = false, .file_lines = false}));
+                                           {.column_blocks = false,
+                                            .file_lines = false,
+                                            .duplicates_shown = terminal.duplicates_shown}));
 }
 
 // A search: a run whose only outputs are a printer of rows on standard output
@@ -269,8 +278,10 @@ int RunSearch(const Command& command, Terminal& terminal, bool uses, Printer& pr
     return *refused;
   options.copy_failed = false;
   options.uses = uses;
-  colvane::ViewSink view_sink(terminal.view,
-                              {.column_blocks = false, .file_lines = false, .completion = false});
+  colvane::ViewSink view_sink(terminal.view, {.column_blocks = false,
+                                              .file_lines = false,
+                                              .completion = false,
+                                              .duplicates_shown = terminal.duplicates_shown});
   const colvane::RunResult result = colvane::StartRun(
       options, {terminal.files, {&printer, &view_sink}, [] { return colvane::StopSignal() != 0; }});
   if (result.outcome == colvane::RunOutcome::Completed) {
@@ -441,7 +452,10 @@ int main(int argc, char** argv) try {
   colvane::TerminalViewOptions options;
   options.quiet = command.quiet;
   options.progress = colvane_isatty(colvane_fileno(stderr)) != 0;
-  Terminal terminal{CliView(options, stdout, stderr), {}, arguments};
+  Terminal terminal{CliView(options, stdout, stderr),
+                    {},
+                    arguments,
+                    options.progress ? kDuplicatesOnTerminal : INT64_MAX};
   if (!command.export_sources.empty()) return ExportSources(command, terminal);
   if (command.find_uses_given) return FindUses(command, terminal);
   if (command.find_given) return Find(command, terminal);

@@ -10,6 +10,24 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
+// "a", "a and b", "a, b and c".
+template <typename Item, typename Text>
+std::string ListOf(const std::vector<Item>& items, Text text) {
+  std::string list;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? " and " : ", ";
+    list += text(items[i]);
+  }
+  return list;
+}
+
+// "is in both a and b", "is in a, b and c".
+std::string InPlaces(const RunWarning& warning) {
+  return "The DataWindow " + std::string(warning.datawindow) + " is in " +
+         (warning.places.size() == 2 ? "both " : "") +
+         ListOf(warning.places, [](const Path& place) { return MessageText(place); });
+}
+
 }  // namespace
 
 std::string ErrorMessage(const RunError& error) {
@@ -65,8 +83,7 @@ std::string WarningMessage(const RunWarning& warning) {
       return "Left out " + mirrors + ": the IDE's exports of libraries that this run reads";
     }
     case WarningKind::DuplicateName:
-      return "The DataWindow " + std::string(warning.datawindow) + " is in both " +
-             MessageText(warning.first) + " and " + MessageText(warning.second);
+      return InPlaces(warning);
     case WarningKind::FolderNotMade:
       return "Could not make the folder " + MessageText(warning.path) + ": " + warning.reason;
     case WarningKind::LibraryNotRead:
@@ -88,11 +105,19 @@ std::string WarningMessage(const RunWarning& warning) {
       return "The library " + MessageText(warning.path) + " of the project " + warning.project +
              " does not exist";
     case WarningKind::ProjectDuplicate:
-      return "The DataWindow " + std::string(warning.datawindow) + " is in both " +
-             MessageText(warning.first) + " and " + MessageText(warning.second) + "; the project " +
-             warning.project + " uses the one in " + MessageText(warning.path);
+      return InPlaces(warning) +
+             (warning.projects.size() == 1 ? "; the project " : "; the projects ") +
+             ListOf(warning.projects, [](const std::string& project) { return project; }) +
+             (warning.projects.size() == 1 ? " uses" : " use") + " the one in " +
+             MessageText(warning.path);
   }
   return warning.reason;
+}
+
+std::string MoreDuplicatesMessage(std::int64_t count) {
+  return "... and " + std::to_string(count) +
+         (count == 1 ? " more DataWindow name occurs" : " more DataWindow names occur") +
+         " in more than one place";
 }
 
 std::string SourceWarning(const SourceEvent& source) {

@@ -24,6 +24,17 @@ std::string ErrorMessage(const RunError& error);
 
 std::string WarningMessage(const RunWarning& warning);
 
+// Whether the warning is of a DataWindow name in more than one place, of which
+// a terminal shows only the first few.
+inline bool IsDuplicateWarning(const RunWarning& warning) {
+  return warning.kind == WarningKind::DuplicateName ||
+         warning.kind == WarningKind::ProjectDuplicate;
+}
+
+// The line that stands for the `count` warnings of names in more than one
+// place that were not shown.
+std::string MoreDuplicatesMessage(std::int64_t count);
+
 // The warning that comes with a source (it could not be read, or not copied);
 // empty when there is none.
 std::string SourceWarning(const SourceEvent& source);

@@ -25,6 +25,14 @@ void ViewSink::Taken(const SourceTaken& taken) {
 }
 
 void ViewSink::Warning(const RunWarning& warning) {
+  if (IsDuplicateWarning(warning)) {
+    if (duplicates_++ >= options_.duplicates_shown) {
+      ++untold_;
+      return;
+    }
+  } else {
+    ShowDuplicatesLeftOut();
+  }
   view_.ShowWarning(WarningMessage(warning));
   if (warning.kind == WarningKind::NotExamined && options_.file_lines) {
     view_.ShowFileLine(NotExaminedLine(warning));
@@ -41,7 +49,21 @@ void ViewSink::Source(const SourceEvent& source, const PreparedText& prepared) {
   if (options_.file_lines) view_.ShowFileLine(SourceLine(source));
 }
 
+// The run tells the names in more than one place together, after its last
+// source: the line for those not shown follows them, before whatever comes next.
+void ViewSink::ShowDuplicatesLeftOut() {
+  if (untold_ == 0) return;
+  view_.ShowWarning(MoreDuplicatesMessage(untold_));
+  untold_ = 0;
+}
+
+void ViewSink::Seal(const RunTimes& times) {
+  (void)times;
+  ShowDuplicatesLeftOut();
+}
+
 void ViewSink::End(const RunEnd& end) {
+  ShowDuplicatesLeftOut();
   switch (end.outcome) {
     case RunOutcome::Completed:
       if (options_.completion) view_.ShowInfo(CompletionMessage(end.totals), kCompleteTitle);

@@ -32,9 +32,9 @@ struct RunClock {
   }
 };
 
-// Where each DataWindow name was first seen, so that a second source of the
-// same name (two libraries, or an export beside its library) is pointed out.
-using DuplicateNames = std::map<std::string, Path, std::less<>>;
+// Every source of each DataWindow name, so that a name in several places (two
+// libraries, or an export beside its library) is pointed out once, naming them all.
+using DuplicateNames = std::map<std::string, std::vector<Path>, std::less<>>;
 
 // The run's state that goes from source to source.
 struct Run {
@@ -97,18 +97,14 @@ void TakeSource(const Run& run, const TakenSource& source) {
   } else {
     const SourceAnalysis& analysis = source.analysis;
     if (run.project_duplicates != nullptr) {
-      run.project_duplicates->Take([&run](const RunWarning& warning) { run.Warn(warning); },
-                                   source.name, analysis);
+      run.project_duplicates->Take(source.name, analysis);
     } else if ((run.options.subfolders || run.options.libraries) &&
                analysis.outcome != SourceOutcome::NotTable) {
-      const auto [first, inserted] = run.duplicates.emplace(analysis.datawindow_name, source.name);
-      if (!inserted) {
-        RunWarning duplicate{WarningKind::DuplicateName};
-        duplicate.datawindow = first->first;
-        duplicate.first = first->second;
-        duplicate.second = source.name;
-        run.Warn(duplicate);
+      auto places = run.duplicates.find(analysis.datawindow_name);
+      if (places == run.duplicates.end()) {
+        places = run.duplicates.emplace(analysis.datawindow_name, std::vector<Path>{}).first;
       }
+      places->second.push_back(source.name);
     }
     switch (analysis.outcome) {
       case SourceOutcome::Listed:
@@ -204,6 +200,22 @@ void TakeLibrary(const Run& run, const Path& name, const AnalysedSource& listed,
     }
     TakeSource(run, {entry_name, report_name, entry_read, room.analysis, room.prepared,
                      room.export_bytes, true, &room.uses, room.encoding, other_export});
+  }
+}
+
+// Once every source is taken, so that each warning names every place of its
+// name: the names in more than one place, in the order of the names.
+void WarnOfDuplicates(const Run& run) {
+  if (run.project_duplicates != nullptr) {
+    run.project_duplicates->Warn([&run](const RunWarning& warning) { run.Warn(warning); });
+    return;
+  }
+  for (const auto& [datawindow, places] : run.duplicates) {
+    if (places.size() < 2) continue;
+    RunWarning warning{WarningKind::DuplicateName};
+    warning.datawindow = datawindow;
+    warning.places = places;
+    run.Warn(warning);
   }
 }
 
@@ -339,6 +351,7 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services) {
     // Every worker is done before the reports are written.
     pipeline.Stop();
   }
+  WarnOfDuplicates(run);
   result.times.end = std::chrono::system_clock::now();
 
   // Each file sink finishes its reports while the ones before it stage theirs.

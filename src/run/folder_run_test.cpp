@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/disk_file_services.h"
 #include "testing/faulty_file_services.h"
 #include "testing/memory_file_services.h"
@@ -264,9 +266,10 @@ TEST(FolderRunInMemory, EachSourceGivesItsLineItsBlockAndItsCount) {
 
 TEST(FolderRunInMemory, SubfoldersGiveRelativeNamesAndCopiesKeepTheirPaths) {
   MemoryRun run;
-  for (const char* folder : {"/f/a", "/f/b"}) run.files.AddFolder(folder);
+  for (const char* folder : {"/f/a", "/f/b", "/f/c"}) run.files.AddFolder(folder);
   run.files.AddFile("/f/a/x.srd", std::string(kListed));
   run.files.AddFile("/f/b/y.srd", std::string(kListed));
+  run.files.AddFile("/f/c/w.srd", std::string(kListed));
   run.files.AddFile("/f/b/z.srd", std::string(kUnbalanced));
   run.files.AddFile("/f/top.srd", std::string(kSkipped));
 
@@ -279,18 +282,24 @@ TEST(FolderRunInMemory, SubfoldersGiveRelativeNamesAndCopiesKeepTheirPaths) {
   // The reports of one workspace are the same on every system; messages name
   // paths as the system writes them.
   EXPECT_TRUE(run.files.Read("/f/FilesProcessed.txt")
-                  .starts_with("a/x.srd\td_emp\r\nb/y.srd\td_emp\r\n\r\n"));
+                  .starts_with("a/x.srd\td_emp\r\nb/y.srd\td_emp\r\nc/w.srd\td_emp\r\n\r\n"));
 #ifdef _WIN32
-  const std::string a_x = "a\\x.srd", b_y = "b\\y.srd", b_z = "b\\z.srd";
+  const std::string a_x = "a\\x.srd", b_y = "b\\y.srd", b_z = "b\\z.srd", c_w = "c\\w.srd";
 #else
-  const std::string a_x = "a/x.srd", b_y = "b/y.srd", b_z = "b/z.srd";
+  const std::string a_x = "a/x.srd", b_y = "b/y.srd", b_z = "b/z.srd", c_w = "c/w.srd";
 #endif
   EXPECT_EQ(run.view.file_lines[0], a_x + ": 2 columns listed");
   EXPECT_EQ(run.view.file_lines[2],
             b_z + ": failed: unbalanced table block, copied to Error_files");
   EXPECT_EQ(run.files.Read("/f/Error_files/b/z.srd"), kUnbalanced);
-  EXPECT_EQ(run.view.warnings,
-            std::vector<std::string>{"The DataWindow d_emp is in both " + a_x + " and " + b_y});
+  // One warning for the name, naming each of its places once, when every source is taken.
+  const std::string duplicate = "The DataWindow d_emp is in " + a_x + ", " + b_y + " and " + c_w;
+  EXPECT_EQ(run.view.warnings, std::vector<std::string>{duplicate});
+  const auto warned =
+      std::find(run.view.events.begin(), run.view.events.end(), "warning " + duplicate);
+  const auto last_line = std::find(run.view.events.begin(), run.view.events.end(),
+                                   "line " + c_w + ": 2 columns listed");
+  EXPECT_LT(last_line, warned);
 }
 
 TEST(FolderRunInMemory, SummaryLineSaysWhatWasNotCopiedOrRead) {

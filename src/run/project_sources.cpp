@@ -1,6 +1,7 @@
 // Listing the libraries of projects, and their shared DataWindow names.
 #include "run/project_sources.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/path_text.h"
@@ -47,28 +48,47 @@ ProjectDuplicates::ProjectDuplicates(const std::vector<ProjectLibraries>& projec
     : projects_(projects), seen_(projects.size()) {
   for (size_t p = 0; p < projects.size(); ++p) {
     for (size_t rank = 0; rank < projects[p].libraries.size(); ++rank) {
-      named_by_[projects[p].libraries[rank]].push_back({p, rank});
+      std::vector<std::pair<size_t, size_t>>& named = named_by_[projects[p].libraries[rank]];
+      // A library that a project names twice is searched where it is first named.
+      if (named.empty() || named.back().first != p) named.push_back({p, rank});
     }
   }
 }
 
-void ProjectDuplicates::Take(const WarnOf& warn, const Path& name, const SourceAnalysis& analysis) {
+void ProjectDuplicates::Take(const Path& name, const SourceAnalysis& analysis) {
   if (analysis.outcome == SourceOutcome::NotTable) return;
   // A library file's entries and a library folder's exports both lie directly in their library.
   const auto library = named_by_.find(name.parent_path());
   if (library == named_by_.end()) return;
   for (const auto& [project, rank] : library->second) {
-    const auto [first, inserted] =
-        seen_[project].try_emplace(std::string(analysis.datawindow_name), Seen{rank, name});
-    if (inserted) continue;
-    const Path& used = first->second.rank <= rank ? first->second.place : name;
-    RunWarning warning{WarningKind::ProjectDuplicate, used};
-    warning.datawindow = first->first;
-    warning.first = first->second.place;
-    warning.second = name;
-    warning.project = projects_[project].name;
+    std::map<std::string, std::vector<Seen>, std::less<>>& seen = seen_[project];
+    auto places = seen.find(analysis.datawindow_name);
+    if (places == seen.end())
+      places = seen.emplace(analysis.datawindow_name, std::vector<Seen>{}).first;
+    places->second.push_back({rank, name});
+  }
+}
+
+void ProjectDuplicates::Warn(const WarnOf& warn) const {
+  // By name, then by the places in search order: the projects that share both.
+  std::map<std::pair<std::string_view, std::vector<Path>>, std::vector<std::string>> shared;
+  for (size_t project = 0; project < seen_.size(); ++project) {
+    for (const auto& [datawindow, seen] : seen_[project]) {
+      if (seen.size() < 2) continue;
+      std::vector<Seen> ranked = seen;
+      std::stable_sort(ranked.begin(), ranked.end(),
+                       [](const Seen& a, const Seen& b) { return a.rank < b.rank; });
+      std::vector<Path> places;
+      for (const Seen& place : ranked) places.push_back(place.place);
+      shared[{datawindow, std::move(places)}].push_back(projects_[project].name);
+    }
+  }
+  for (const auto& [name_places, projects] : shared) {
+    RunWarning warning{WarningKind::ProjectDuplicate, name_places.second.front()};
+    warning.datawindow = name_places.first;
+    warning.places = name_places.second;
+    warning.projects = projects;
     warn(warning);
-    if (rank < first->second.rank) first->second = Seen{rank, name};
   }
 }
 

@@ -27,15 +27,19 @@ SourceListing ListProjectSources(FileServices& files, const Path& folder,
                                  const std::vector<ProjectLibraries>& projects, bool other_exports,
                                  const WarnOf& warn, std::int64_t& missing);
 
-// Where each project has seen each DataWindow name so far.
+// Where each project has seen each DataWindow name.
 class ProjectDuplicates {
  public:
   explicit ProjectDuplicates(const std::vector<ProjectLibraries>& projects);
 
-  // Warns when a project whose libraries hold `name` (a source of the run,
-  // in its library) has the DataWindow in another of its libraries too,
-  // saying which one the project uses: the first in its search order.
-  void Take(const WarnOf& warn, const Path& name, const SourceAnalysis& analysis);
+  // Notes where `name` (a source of the run, in its library) puts its
+  // DataWindow for each project whose libraries hold it.
+  void Take(const Path& name, const SourceAnalysis& analysis);
+  // Once every source is taken: one warning for each name that a project has
+  // in more than one library, naming them in the project's search order, the
+  // one it uses first. Projects that see the same places in the same order
+  // share one warning.
+  void Warn(const WarnOf& warn) const;
 
  private:
   struct Seen {
@@ -45,7 +49,7 @@ class ProjectDuplicates {
   const std::vector<ProjectLibraries>& projects_;
   // For each library, the projects that name it and its rank in each.
   std::map<Path, std::vector<std::pair<size_t, size_t>>> named_by_;
-  std::vector<std::map<std::string, Seen, std::less<>>> seen_;  // per project
+  std::vector<std::map<std::string, std::vector<Seen>, std::less<>>> seen_;  // per project
 };
 
 }  // namespace colvane

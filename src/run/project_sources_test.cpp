@@ -63,10 +63,28 @@ TEST(ProjectRun, EachLibraryOnceInTheOrderTheProjectsNameThemAndAMissingOneWarne
   EXPECT_EQ(run.view.warnings,
             (std::vector<std::string>{"The library " + MessageText("/w/missing.pbl") +
                                           " of the project two does not exist",
+                                      "The DataWindow d_x is in both " + a + " and " + b +
+                                          "; the project two uses the one in " + a,
                                       "The DataWindow d_x is in both " + b + " and " + a +
-                                          "; the project one uses the one in " + b,
-                                      "The DataWindow d_x is in both " + b + " and " + a +
-                                          "; the project two uses the one in " + a}));
+                                          "; the project one uses the one in " + b}));
+}
+
+// A name in three libraries is one warning naming each once; projects that
+// search them in the same order share it.
+TEST(ProjectRun, ANameInSeveralLibrariesIsOneWarningForTheProjectsThatSeeItSo) {
+  ProjectRun run;
+  run.files.AddFile("/w/c.pbl", LibraryOf("d_x.srd", "column=(name=from_c dbname=\"t.c\" )"));
+  run.Start({{"one", {"c.pbl", "a.pbl", "libs/b.pbl"}},
+             {"two", {"c.pbl", "a.pbl", "libs/b.pbl"}},
+             {"three", {"a.pbl", "c.pbl"}}});
+  ASSERT_EQ(run.result.outcome, RunOutcome::Completed);
+  const std::string a = MessageText("a.pbl/d_x.srd"), b = MessageText("libs/b.pbl/d_x.srd"),
+                    c = MessageText("c.pbl/d_x.srd");
+  EXPECT_EQ(run.view.warnings,
+            (std::vector<std::string>{"The DataWindow d_x is in both " + a + " and " + c +
+                                          "; the project three uses the one in " + a,
+                                      "The DataWindow d_x is in " + c + ", " + a + " and " + b +
+                                          "; the projects one and two use the one in " + c}));
 }
 
 TEST(ProjectRun, NamesInLibrariesOfDifferentProjectsAreNoDuplicates) {

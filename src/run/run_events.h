@@ -117,7 +117,8 @@ enum class WarningKind {
   ListingIncomplete,  // `path`: a folder whose listing stopped short; `reason`
   NotExamined,        // `path`: a listed name's path, `name` the name; `reason`
   MirrorsLeftOut,     // `folders`: the IDE's exports of libraries that the run reads, left out
-  DuplicateName,      // `datawindow` is in `first` and in `second` (both relative names)
+  // `datawindow` is in every one of `places` (relative names, in listing order; two or more).
+  DuplicateName,
   // The export of library sources:
   FolderNotMade,     // `path`: an export folder; `reason`
   LibraryNotRead,    // `path`: a library; `reason`
@@ -126,8 +127,10 @@ enum class WarningKind {
   EntryNameRefused,  // the same, for an entry whose name can be no file name
   ExportsNotSynced,  // `path`: the export's folder, whose files could not be put on the disk
   // A run over projects:
-  LibraryMissing,    // `path`: a library that `project` names and that does not exist
-  ProjectDuplicate,  // `datawindow` is in `first` and in `second`; `project` uses the one in `path`
+  LibraryMissing,  // `path`: a library that `project` names and that does not exist
+  // `datawindow` is in every one of `places`: libraries of each of `projects`,
+  // in the order those projects search them, so that each uses the first, `path`.
+  ProjectDuplicate,
 };
 
 struct RunWarning {
@@ -140,6 +143,8 @@ struct RunWarning {
   Path second = {};
   std::string project = {};
   std::vector<Path> folders = {};
+  std::vector<Path> places = {};
+  std::vector<std::string> projects = {};
 };
 
 // The run has checked its folder and listed its sources.

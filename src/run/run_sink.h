@@ -32,10 +32,10 @@ struct StagedFile {
 };
 
 // The calls of a run, in this order: any Warning of the listing; Begin; for
-// each source SourceTaken, its warnings, Source; after the last source, for a
-// sink that writes files, Seal then Stage; End, always, whatever came before
-// (a run refused before Begin calls End alone). Every call but Prepare comes
-// from the run's own thread.
+// each source SourceTaken, its warnings, Source; after the last source, the
+// warnings of DataWindow names in more than one place, then Seal and Stage; End, always, whatever
+// came before (a run refused before Begin calls End alone). Every call but Prepare comes from the
+// run's own thread.
 class RunSink {
  public:
   virtual ~RunSink() = default;

@@ -386,7 +386,7 @@ TEST(ColvaneCli, CompletedRunWritesTheReportsAndSaysSo) {
 
 // A project file as FOLDER: its libraries in search order, one of them outside
 // its folder and one missing (exit 4), the reports beside it; a file that is
-// no XML is refused naming its line. The Windows build refuses projects.
+// no XML is refused naming its line.
 TEST(ColvaneCli, AProjectsLibrariesAreReadAndItsReportsWrittenBesideIt) {
   TestFolder folder;
   std::filesystem::create_directories(folder.path() / "app" / "main.pbl");
@@ -400,10 +400,6 @@ TEST(ColvaneCli, AProjectsLibrariesAreReadAndItsReportsWrittenBesideIt) {
                "    <Library Path=\"gone.pbl\"/>\n  </Libraries>\n</Project>\n");
   folder.Write("app/bad.pbproj", "<Project>\n<Libraries>\n</Project>\n");
   const Result run = RunCli("--quiet " + Quoted((folder.path() / "app" / "app.pbproj").string()));
-#ifdef _WIN32
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("cannot read PowerBuilder solutions"), std::string::npos) << run.err;
-#else
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_TRUE(
       folder.Read("app/FilesProcessed.txt")
@@ -416,7 +412,6 @@ TEST(ColvaneCli, AProjectsLibrariesAreReadAndItsReportsWrittenBesideIt) {
   EXPECT_NE(bad.err.find("bad.pbproj is not well-formed XML (line 3)"), std::string::npos)
       << bad.err;
   EXPECT_EQ(RunCli("--project app " + Quoted(folder.text())).status, 2);
-#endif
 }
 
 // A folder of one library: the run reads its DataWindows only when asked, and

@@ -24,10 +24,8 @@
 #include "reports/uses_sink.h"
 #include "run/folder_run.h"
 #include "run/source_export.h"
-#include "workspace/workspace_name.h"
-#ifdef COLVANE_READS_WORKSPACES
 #include "workspace/workspace_file.h"
-#endif
+#include "workspace/workspace_name.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -227,7 +225,6 @@ std::optional<int> TakeRunOptions(const Command& command, Terminal& terminal,
   options.jobs = command.jobs;
   options.uses = command.uses;
   if (colvane::IsWorkspaceFile(colvane::TrimBlanks(options.folder))) {
-#ifdef COLVANE_READS_WORKSPACES
     colvane::Workspace workspace = colvane::ReadWorkspace(
         terminal.files, colvane::TrimBlanks(options.folder), command.project);
     if (!workspace.error.empty()) {
@@ -236,12 +233,6 @@ std::optional<int> TakeRunOptions(const Command& command, Terminal& terminal,
     }
     options.folder = workspace.folder;
     options.projects = std::move(workspace.projects);
-#else
-    terminal.view.ShowError(
-        "This build cannot read PowerBuilder solutions and projects: it has no XML "
-        "library; run --libraries over the project's .pbl folders instead");
-    return kExitRefused;
-#endif
   } else if (!command.project.empty()) {
     colvane::WriteText(stderr,
                        "colvane-cli: error: --project needs a solution (.pbsln) as FOLDER\n"

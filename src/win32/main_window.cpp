@@ -22,6 +22,8 @@
 #include "run/folder_run.h"
 #include "win32/control_fit.h"
 #include "win32/resource_ids.h"
+#include "workspace/workspace_file.h"
+#include "workspace/workspace_name.h"
 
 namespace colvane {
 namespace {
@@ -437,7 +439,9 @@ void MainWindow::StartFolderRun() {
   const RunOptions options = RunOptionsFor(Path(FolderText()), chosen, 0);
   focus_before_run_ = GetFocus();
   EnableRunControls(false);
-  display_->BeginRun(ResolveDriveRelative(TrimBlanks(options.folder)));
+  // A solution's or project's reports go beside it.
+  const Path given = ResolveDriveRelative(TrimBlanks(options.folder));
+  display_->BeginRun(IsWorkspaceFile(given) ? given.parent_path() : given);
   feed_ = std::make_unique<RunFeed>();
   SetTimer(window_, kRunTimer, kRunTimerMilliseconds, nullptr);
   const HWND window = window_;
@@ -448,7 +452,18 @@ void MainWindow::StartFolderRun() {
       // only; colvane-cli offers the JSON too).
       WindowDetails details(chosen.details,
                             [&feed](std::string_view rows) { feed.ShowGridRows(rows); });
-      StartViewedRun(options, files_, feed, {&details});
+      RunOptions run_options = options;
+      Workspace workspace;
+      if (const Path file = TrimBlanks(options.folder); IsWorkspaceFile(file)) {
+        workspace = ReadWorkspace(files_, file, "");
+        run_options.folder = workspace.folder;
+        run_options.projects = std::move(workspace.projects);
+      }
+      if (workspace.error.empty()) {
+        StartViewedRun(run_options, files_, feed, {&details});
+      } else {
+        feed.ShowError(workspace.error);
+      }
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.
       feed.ShowError(std::string("The run stopped: ") + failure.what());

@@ -1,12 +1,11 @@
-// Solutions and projects, read with pugixml: the XML's structure is the
-// library's business, which elements and attributes mean what is this file's.
+// Solutions and projects: the XML's structure is the XML library's business
+// (workspace_xml.h), which elements and attributes mean what is this file's.
 #include "workspace/workspace_file.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 
 #include "platform/path_text.h"
+#include "workspace/workspace_xml.h"
 
 namespace colvane {
 namespace {
@@ -31,17 +30,44 @@ std::string Utf8Name(const Path& path) {
 }
 
 // The document of `file`, or the reason there is none.
-std::string Load(FileServices& files, const Path& file, pugi::xml_document& document) {
+std::string Load(FileServices& files, const Path& file, XmlDocument& document) {
   std::string bytes;
   if (FileStatus read = files.ReadWholeFile(file, bytes, kLargestWorkspaceFile); !read.ok()) {
     return "Could not read " + MessageText(file) + ": " + read.error;
   }
-  const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-  if (parsed) return {};
-  const auto before = bytes.begin() + std::min<std::ptrdiff_t>(parsed.offset, bytes.size());
-  const std::ptrdiff_t line = 1 + std::count(bytes.begin(), before, '\n');
-  return MessageText(file) + " is not well-formed XML (line " + std::to_string(line) +
-         "): " + parsed.description();
+  const std::optional<XmlProblem> problem = ReadXml(bytes, document);
+  if (!problem) return {};
+  return MessageText(file) + " is not well-formed XML (line " + std::to_string(problem->line) +
+         "): " + problem->description;
+}
+
+// The first element named `name` in `parent` (kNoParent: the root), or kNoParent.
+size_t Child(const XmlDocument& document, size_t parent, std::string_view name) {
+  if (parent == kNoParent && !document.elements.empty()) {
+    return document.elements.front().name == name ? 0 : kNoParent;
+  }
+  for (size_t i = parent + 1; i < document.elements.size(); ++i) {
+    if (document.elements[i].parent == parent && document.elements[i].name == name) return i;
+  }
+  return kNoParent;
+}
+
+// The values of the attribute `attribute` of the elements named `name` in `parent`, in order.
+std::vector<std::string_view> ChildAttributes(const XmlDocument& document, size_t parent,
+                                              std::string_view name, std::string_view attribute) {
+  std::vector<std::string_view> values;
+  if (parent == kNoParent) return values;
+  for (size_t i = parent + 1; i < document.elements.size(); ++i) {
+    const XmlElement& element = document.elements[i];
+    if (element.parent != parent || element.name != name) continue;
+    for (const auto& [key, value] : element.attributes) {
+      if (key == attribute) {
+        values.push_back(value);
+        break;
+      }
+    }
+  }
+  return values;
 }
 
 // A path as a project file writes it (backslashes, relative to `base`) as a
@@ -62,13 +88,15 @@ Path ProjectPath(const Path& base, std::string_view text) {
 std::string ReadProject(FileServices& files, const Path& folder, const Path& relative,
                         ProjectLibraries& project) {
   const Path file = folder / relative;
-  pugi::xml_document document;
+  XmlDocument document;
   if (std::string problem = Load(files, file, document); !problem.empty()) return problem;
-  const pugi::xml_node root = document.child("Project");
-  if (!root) return MessageText(file) + " is not a PowerBuilder project (no <Project> element)";
+  const size_t root = Child(document, kNoParent, "Project");
+  if (root == kNoParent) {
+    return MessageText(file) + " is not a PowerBuilder project (no <Project> element)";
+  }
   project.name = Utf8Name(relative.stem());
-  for (const pugi::xml_node library : root.child("Libraries").children("Library")) {
-    const std::string_view text = library.attribute("Path").value();
+  for (const std::string_view text :
+       ChildAttributes(document, Child(document, root, "Libraries"), "Library", "Path")) {
     if (text.empty()) continue;
     project.libraries.push_back(ProjectPath(relative.parent_path(), text));
   }
@@ -85,19 +113,19 @@ Workspace ReadWorkspace(FileServices& files, const Path& file, const std::string
   if (EndsWithIgnoringCase(Utf8Name(file.filename()), ".pbproj")) {
     project_files.push_back(file.filename());
   } else {
-    pugi::xml_document document;
+    XmlDocument document;
     if (std::string problem = Load(files, file, document); !problem.empty()) {
       workspace.error = problem;
       return workspace;
     }
-    const pugi::xml_node projects = document.child("Solution").child("Projects");
-    if (!document.child("Solution")) {
+    const size_t solution = Child(document, kNoParent, "Solution");
+    if (solution == kNoParent) {
       workspace.error =
           MessageText(file) + " is not a PowerBuilder solution (no <Solution> element)";
       return workspace;
     }
-    for (const pugi::xml_node entry : projects.children("Project")) {
-      const std::string_view text = entry.attribute("Path").value();
+    for (const std::string_view text :
+         ChildAttributes(document, Child(document, solution, "Projects"), "Project", "Path")) {
       if (!text.empty()) project_files.push_back(ProjectPath({}, text));
     }
   }

@@ -17,6 +17,7 @@
 #include "testing/recording_view.h"
 #include "testing/shared_data.h"
 #include "testing/test_folder.h"
+#include "testing/utf16_bytes.h"
 
 namespace colvane {
 namespace {
@@ -112,6 +113,31 @@ TEST(ReadWorkspace, WhatCannotBeReadIsAnErrorNamingTheFile) {
     EXPECT_EQ(workspace.error, c.error);
     EXPECT_TRUE(workspace.projects.empty());
   }
+}
+
+// A project in UTF-16 names its libraries as one in UTF-8 does, letters
+// beyond ASCII too; however deep a file nests, it is read or refused by its line.
+TEST(ReadWorkspace, UnicodeProjectsAndDeepNesting) {
+  MemoryFileServices files;
+  files.AddFolder("/w");
+  files.AddFile("/w/u.pbproj",
+                Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Project>\r\n"
+                           u"<Libraries><Library Path=\"caf\u00e9.pbl\"/><Other/>"
+                           u"<Library Path=\"x\\\u65e5.pbl\"/></Libraries></Project>\r\n",
+                           false));
+  const Workspace unicode = ReadWorkspace(files, "/w/u.pbproj", "");
+  ASSERT_EQ(unicode.error, "");
+  ASSERT_EQ(unicode.projects.size(), 1u);
+  EXPECT_EQ(unicode.projects[0].libraries,
+            (std::vector<Path>{Path(u8"caf\u00e9.pbl"), Path(u8"x/\u65e5.pbl")}));
+
+  std::string deep = "<Project>\n";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  files.AddFile("/w/deep.pbproj", deep);
+  const Workspace refused = ReadWorkspace(files, "/w/deep.pbproj", "");
+  EXPECT_TRUE(refused.error.starts_with(MessageText("/w/deep.pbproj") +
+                                        " is not well-formed XML (line 2)"))
+      << refused.error;
 }
 
 // The DataWindows of a run's ex_cols.txt, each with its columns, sorted.

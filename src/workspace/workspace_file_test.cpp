@@ -135,8 +135,8 @@ TEST(ReadWorkspace, UnicodeProjectsAndDeepNesting) {
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   files.AddFile("/w/deep.pbproj", deep);
   const Workspace refused = ReadWorkspace(files, "/w/deep.pbproj", "");
-  EXPECT_TRUE(refused.error.starts_with(MessageText("/w/deep.pbproj") +
-                                        " is not well-formed XML (line 2)"))
+  EXPECT_TRUE(
+      refused.error.starts_with(MessageText("/w/deep.pbproj") + " is not well-formed XML (line 2)"))
       << refused.error;
 }
 
@@ -185,8 +185,8 @@ TEST(ReadWorkspace, TheRealSolutionGivesWhatItsLibraryFoldersGive) {
 
     TestFolder folders;
     for (const Path& library : project.libraries) {
-      fs::create_directories(folders.path() / library);
-      fs::copy(copy.path() / library, folders.path() / library);
+      fs::create_directories((folders.path() / library).parent_path());
+      fs::copy(copy.path() / library, folders.path() / library, fs::copy_options::recursive);
     }
     RecordingView subfolder_view;
     RunOptions subfolder_options{folders.path(), false, 2};

@@ -8,12 +8,29 @@
 
 namespace colvane {
 
+// Report files closed whole but given no name yet (where the system makes
+// files without one), by the path they are to have: the rename gives it them
+// just before it renames, so that a run killed before leaves nothing.
+class UnnamedFiles {
+ public:
+  UnnamedFiles() = default;
+  UnnamedFiles(const UnnamedFiles&) = delete;
+  UnnamedFiles& operator=(const UnnamedFiles&) = delete;
+  ~UnnamedFiles();
+
+  void Keep(const Path& path, int fd);
+  int Take(const Path& path);  // the descriptor, or -1
+
+ private:
+  std::mutex mutex_;
+  std::map<Path, int> files_;
+};
+
 class DiskFileServices : public FileServices {
  public:
   DiskFileServices() = default;
   DiskFileServices(const DiskFileServices&) = delete;
   DiskFileServices& operator=(const DiskFileServices&) = delete;
-  ~DiskFileServices() override;
 
   FileStatus CheckFolder(const Path& path) override;
   bool IsFile(const Path& path) override;
@@ -21,6 +38,7 @@ class DiskFileServices : public FileServices {
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
+  std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
@@ -35,18 +53,7 @@ class DiskFileServices : public FileServices {
   std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
  private:
-  FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination,
-                                  bool flush = true);
-  // The rename alone, keeping the permission bits the file has.
-  FileStatus RenameInPlace(const Path& from, const Path& to);
-
-  // Report files closed whole but given no name yet (where the system makes
-  // files without one), by the name they are to have: RenameFile gives it
-  // them just before the rename, so that a run killed before leaves nothing.
-  std::mutex unnamed_mutex_;
-  std::map<Path, int> unnamed_;
-  void KeepUnnamed(const Path& path, int fd);
-  int TakeUnnamed(const Path& path);  // the descriptor, or -1
+  UnnamedFiles unnamed_;
 };
 
 }  // namespace colvane

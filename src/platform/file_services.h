@@ -18,10 +18,12 @@ using Path = std::filesystem::path;
 struct FileStatus {
   std::string error;
   bool not_found = false;  // failed because the file or folder does not exist
+  bool link = false;       // refused because a link stands there, which is never followed
 
   bool ok() const { return error.empty(); }
   static FileStatus Failed(std::string reason) { return FileStatus{std::move(reason)}; }
   static FileStatus NotFound(std::string reason) { return FileStatus{std::move(reason), true}; }
+  static FileStatus Link(std::string reason) { return FileStatus{std::move(reason), false, true}; }
 };
 
 // A name that matched but whose file could not be examined, and why.
@@ -62,6 +64,36 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// A folder opened once to write into: every file it makes, renames, links or
+// removes is named relative to the open folder (its handle), never by a path
+// from the root, so that the folder renamed away and something else (a link
+// to another folder) put under its name meanwhile receives nothing. Names are
+// bare file names; each call does what the FileServices call of that name
+// does to the file of that name in this folder.
+class WriteFolder {
+ public:
+  virtual ~WriteFolder() = default;
+  // The path the folder was opened by, for messages; it may name another folder by now.
+  virtual const Path& path() const = 0;
+
+  // The folder `name` directly in this one. A link standing there is refused
+  // (`link` set), never followed, unless `follow_link`; a missing folder
+  // fails with `not_found`, anything but a folder with the system's reason.
+  virtual std::unique_ptr<WriteFolder> OpenFolder(const Path& name, bool follow_link,
+                                                  FileStatus& status) = 0;
+  virtual FileStatus CreateFolder(const Path& name) = 0;
+  virtual FileStatus CopyFile(const Path& source, const Path& name, bool overwrite) = 0;
+  virtual FileStatus WriteWholeFile(const Path& name, std::string_view bytes) = 0;
+  virtual FileStatus WriteFileUnsynced(const Path& name, std::string_view bytes) = 0;
+  virtual std::unique_ptr<ReportFile> OpenReportFile(const Path& name, FileStatus& status) = 0;
+  virtual FileStatus RenameFile(const Path& from, const Path& to) = 0;
+  virtual void FlushFolder() = 0;
+  virtual FileStatus LinkFile(const Path& existing, const Path& link) = 0;
+  virtual void RemoveFile(const Path& name) = 0;
+  virtual void RemoveStaleTemporaries() {}
+  virtual std::unique_ptr<FolderLock> LockFolder(FileStatus& status) = 0;
+};
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
@@ -98,6 +130,13 @@ class FileServices {
   virtual FileStatus ReadWholeFile(const Path& path, std::string& contents,
                                    std::uint64_t largest) = 0;
 
+  // Opens the folder `path` to write into it. A link there is followed: the
+  // folder a user names may be one; below it, WriteFolder::OpenFolder refuses them.
+  virtual std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) = 0;
+
+  // The calls that write below take a path and act in its folder, opened for
+  // the one call; a run writes through the WriteFolder it opened instead.
+
   // Creates one folder; fails when something of that name exists.
   virtual FileStatus CreateFolder(const Path& path) = 0;
 
@@ -132,7 +171,7 @@ class FileServices {
   // through one.
   virtual std::unique_ptr<ReportFile> OpenReportFile(const Path& path, FileStatus& status) = 0;
 
-  // Renames `from` over `to`, replacing `to` (a link named `to` is replaced,
+  // Renames `from` over `to` (both in one folder), replacing `to` (a link named `to` is replaced,
   // not followed); the file takes the permission bits of an ordinary file it
   // replaces. A link standing at `from` is refused: nothing's bits change and
   // no link takes the name. FlushFolder puts the new name on the disk.
@@ -142,7 +181,7 @@ class FileServices {
   // system needs to be told; best effort, as some file systems cannot.
   virtual void FlushFolder(const Path& folder) = 0;
 
-  // Gives the file `existing` the second name `link` (a hard link; a symbolic
+  // Gives the file `existing` the second name `link` in its folder (a hard link; a symbolic
   // link named `existing` is linked itself, not followed). Fails with
   // `not_found` when nothing is named `existing`.
   virtual FileStatus LinkFile(const Path& existing, const Path& link) = 0;

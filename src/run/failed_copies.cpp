@@ -2,42 +2,53 @@
 #include "run/failed_copies.h"
 
 #include <iterator>
+#include <vector>
 
+#include "platform/folder_below.h"
 #include "platform/path_text.h"
 
 namespace colvane {
 namespace {
 
-// Makes the error folder at the first copy of a run, and inside it the folders
-// of `name`, so that a source from a subfolder or a library keeps its path.
-CopyResult MakeCopyFolders(FileServices& files, ErrorFolder& folder, const Path& name) {
-  if (!folder.made) {
-    if (!files.CheckFolder(folder.path).ok()) {
-      if (FileStatus made = files.CreateFolder(folder.path); !made.ok()) {
-        // Another run on the same folder may have made it meanwhile.
-        if (!files.CheckFolder(folder.path).ok()) {
-          return {false, "the folder could not be made (" + made.error + ")"};
-        }
-      }
+// Opens the error folder at the first copy of a run, made when missing, and
+// inside it the folders of `name`, so that a source from a subfolder or a
+// library keeps its path. Each folder below Error_files is opened relative to
+// the one above it, never following a link: only Error_files itself may be one.
+struct CopyFolder {
+  CopyResult result;
+  WriteFolder* folder = nullptr;
+  std::vector<std::unique_ptr<WriteFolder>> below = {};  // held while the copy is made
+};
+
+CopyFolder OpenCopyFolder(FileServices& files, ErrorFolder& folder, const Path& name) {
+  FileStatus status;
+  if (folder.open == nullptr) {
+    std::unique_ptr<WriteFolder> run_folder =
+        files.OpenWriteFolder(folder.path.parent_path(), status);
+    if (run_folder != nullptr) {
+      folder.open = OpenOrMakeFolder(*run_folder, folder.path.filename(), true, status);
     }
-    folder.made = true;
-    files.RemoveStaleTemporaries(folder.path);
+    if (folder.open == nullptr)
+      return {{false, "the folder could not be made (" + status.error + ")"}};
+    folder.open->RemoveStaleTemporaries();
   }
+  CopyFolder copy{{}, folder.open.get()};
   Path inner = folder.path;
   for (auto part = name.begin(); part != name.end() && std::next(part) != name.end(); ++part) {
     inner /= *part;
-    // A link here could send the copy anywhere; only Error_files itself may be one.
-    if (files.IsLink(inner)) {
-      return {false,
-              "the folder " + MessageText(inner) + " is a link; nothing is written through it"};
+    std::unique_ptr<WriteFolder> below = OpenOrMakeFolder(*copy.folder, *part, false, status);
+    if (status.link) {
+      return {{false,
+               "the folder " + MessageText(inner) + " is a link; nothing is written through it"}};
     }
-    if (files.CheckFolder(inner).ok()) continue;
-    if (FileStatus made = files.CreateFolder(inner); !made.ok() && !files.CheckFolder(inner).ok()) {
-      return {false,
-              "the folder " + MessageText(inner) + " could not be made (" + made.error + ")"};
+    if (below == nullptr) {
+      return {{false,
+               "the folder " + MessageText(inner) + " could not be made (" + status.error + ")"}};
     }
+    copy.folder = below.get();
+    copy.below.push_back(std::move(below));
   }
-  return {};
+  return copy;
 }
 
 // A copy that would replace one this run made already: names that differ only
@@ -73,19 +84,21 @@ Path InsideErrorFolder(const Path& name) {
 CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
                             const Path& given_name) {
   const Path name = InsideErrorFolder(given_name);
-  if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
+  const CopyFolder into = OpenCopyFolder(files, folder, name);
+  if (!into.result.ok) return into.result;
   Path::string_type key = FileNameKey(name);
   if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
-  return Made(folder, files.CopyFile(source, folder.path / name, true), std::move(key), name);
+  return Made(folder, into.folder->CopyFile(source, name.filename(), true), std::move(key), name);
 }
 
 CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
                             const Path& given_name) {
   const Path name = InsideErrorFolder(given_name);
-  if (CopyResult made = MakeCopyFolders(files, folder, name); !made.ok) return made;
+  const CopyFolder into = OpenCopyFolder(files, folder, name);
+  if (!into.result.ok) return into.result;
   Path::string_type key = FileNameKey(name);
   if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
-  return Made(folder, files.WriteWholeFile(folder.path / name, bytes), std::move(key), name);
+  return Made(folder, into.folder->WriteWholeFile(name.filename(), bytes), std::move(key), name);
 }
 
 }  // namespace colvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,12 @@ namespace colvane {
 
 inline constexpr const char* kErrorFolderName = "Error_files";
 
-// The run's error folder: where copies go, and whether it is known to exist.
-// One per run, so that a later run checks (and makes) its own folder again.
+// The run's error folder: where copies go, and the folder held open once it
+// is known to exist. One per run, so that a later run checks (and makes) its
+// own folder again.
 struct ErrorFolder {
   Path path;
-  bool made = false;
+  std::unique_ptr<WriteFolder> open = nullptr;
   // The copies made in this run, by the key under which the file system tells names apart.
   std::map<Path::string_type, Path> copies = {};
 };
@@ -26,8 +28,10 @@ struct ErrorFolder {
 // written "_up" and a root left out, so that nothing is written outside), replacing an older
 // copy only once the new one is whole (a link of that name is replaced, never
 // written through). The folder is made at the first copy of a run (an existing one is used
-// with its contents); after a failed creation `made` stays false, so that the
-// next failed source tries again. The source is never touched. A copy that
+// with its contents) in the run folder that `files` holds open, and then held
+// open itself; after a failed creation it stays closed, so that the next
+// failed source tries again. Error_files itself may be a link; a folder below
+// it that is one is refused, never followed. The source is never touched. A copy that
 // would replace one made earlier in the same run (names that differ only in
 // letter case, where the file system ignores it) is not made: the first stays.
 // On failure the text says what went wrong, for a warning that names the source.

@@ -30,11 +30,11 @@ TEST(CopyFailedSource, TheFolderIsMadeOnceAndTriedAgainAfterAFailedCreation) {
   CopyResult copy = CopyFailedSource(files, folder, "/f/a.srd", "a.srd");
   EXPECT_FALSE(copy.ok);
   EXPECT_EQ(copy.reason, "the folder could not be made (File exists)");
-  EXPECT_FALSE(folder.made);
+  EXPECT_EQ(folder.open, nullptr);
 
   files.files.erase("/f/Error_files");
   ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok);
-  EXPECT_TRUE(folder.made);
+  EXPECT_NE(folder.open, nullptr);
   EXPECT_EQ(files.Read("/f/Error_files/a.srd"), "a");
   files.AddFile("/f/a.srd", "a, changed");
   ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <new>
+#include <optional>
 #include <set>
 
 #include "analysis/library_export.h"
 #include "analysis/source_analysis.h"
+#include "platform/anchored_file_services.h"
 #include "platform/path_text.h"
 #include "run/failed_copies.h"
 #include "run/library_sources.h"
@@ -40,6 +42,8 @@ using DuplicateNames = std::map<std::string, std::vector<Path>, std::less<>>;
 struct Run {
   const RunOptions& options;
   const RunServices& services;
+  // Writes through the run folder's handle: copies, reports and their commit.
+  FileServices& writes;
   const RunClock& clock;
   ErrorFolder& error_folder;
   RunResult& result;
@@ -122,9 +126,8 @@ void TakeSource(const Run& run, const TakenSource& source) {
         if (!run.options.copy_failed) break;
         const CopyResult copy =
             !source.is_entry
-                ? CopyFailedSource(run.services.files, run.error_folder, path, source.name)
-                : SaveFailedExport(run.services.files, run.error_folder, source.export_bytes,
-                                   source.name);
+                ? CopyFailedSource(run.writes, run.error_folder, path, source.name)
+                : SaveFailedExport(run.writes, run.error_folder, source.export_bytes, source.name);
         if (copy.ok) {
           ++totals.copied;
           event.copy = CopyState::Copied;
@@ -247,7 +250,15 @@ RunError FolderError(FileServices& files, const Path& folder, const FileStatus& 
   return {RunErrorKind::FolderNotOpened, folder, checked.error};
 }
 
-RunResult RunFolder(const RunOptions& given, const RunServices& services) {
+// The run folder held open, and the writes through it. Kept by StartRun, so
+// that they outlive the run's stack: a sink told of the run's end after
+// memory ran out may still remove its temporaries through them.
+struct RunWrites {
+  std::unique_ptr<WriteFolder> anchor;
+  std::optional<AnchoredFileServices> files;
+};
+
+RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWrites& held) {
   RunOptions options = given;
   options.folder = ResolveDriveRelative(TrimBlanks(given.folder));
   for (const RunSink* sink : services.sinks) {
@@ -265,22 +276,28 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services) {
     return EndRun(services, result, RunOutcome::Refused,
                   FolderError(services.files, folder, checked));
   }
+  // Opened once: every write below goes through this handle, so that the
+  // folder renamed away and something else put in its place meanwhile
+  // receives nothing of this run.
+  FileStatus opened;
+  held.anchor = services.files.OpenWriteFolder(folder, opened);
+  if (held.anchor == nullptr) {
+    return EndRun(services, result, RunOutcome::Refused,
+                  RunError{RunErrorKind::FolderNotOpened, folder, opened.error});
+  }
+  AnchoredFileServices& writes = held.files.emplace(services.files, *held.anchor);
   const RunClock clock;
   // What runs killed earlier left is removed before this one adds its own.
-  services.files.RemoveStaleTemporaries(folder);
+  held.anchor->RemoveStaleTemporaries();
 
   // The folders of a tree are listed by as many threads as will read its files.
   const int listing_workers = RunReadAhead(options.jobs, SIZE_MAX).workers;
   ErrorFolder error_folder{folder / kErrorFolderName};
   DuplicateNames duplicates;
   ProjectDuplicates project_duplicates(options.projects);
-  const Run run{options,
-                services,
-                clock,
-                error_folder,
-                result,
-                duplicates,
-                options.projects.empty() ? nullptr : &project_duplicates};
+  const Run run{
+      options,      services, writes,     clock,
+      error_folder, result,   duplicates, options.projects.empty() ? nullptr : &project_duplicates};
   const WarnOf warn = [&run](const RunWarning& warning) { run.Warn(warning); };
   const SourceListing listing =
       options.projects.empty()
@@ -307,7 +324,7 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services) {
     refused.libraries_choice = options.libraries_choice;
     return EndRun(services, result, RunOutcome::Refused, std::move(refused));
   }
-  const RunStart start{services.files, folder, *result.times.start,
+  const RunStart start{writes, folder, *result.times.start,
                        static_cast<std::int64_t>(listing.paths.size())};
   for (RunSink* sink : services.sinks) {
     if (std::optional<RunError> refused = sink->Begin(start)) {
@@ -361,22 +378,22 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services) {
   try {
     for (RunSink* sink : services.sinks) {
       if (std::optional<RunError> failed = sink->Stage(result.times, staged)) {
-        DiscardStagedFiles(services.files, staged);
+        DiscardStagedFiles(writes, staged);
         return EndRun(services, result, RunOutcome::ReportsFailed, std::move(failed));
       }
     }
   } catch (...) {
-    DiscardStagedFiles(services.files, staged);
+    DiscardStagedFiles(writes, staged);
     throw;
   }
 
   for (const RunSink* sink : services.sinks) sink->AddToTotals(result.totals);
   if (run.StopRequested()) {
-    DiscardStagedFiles(services.files, staged);
+    DiscardStagedFiles(writes, staged);
     return EndRun(services, result, RunOutcome::Stopped);
   }
   if (staged.empty()) return EndRun(services, result, RunOutcome::Completed);
-  if (std::optional<RunError> failed = CommitStagedFiles(services.files, folder, staged)) {
+  if (std::optional<RunError> failed = CommitStagedFiles(writes, folder, staged)) {
     return EndRun(services, result, RunOutcome::ReportsFailed, std::move(failed));
   }
   return EndRun(services, result, RunOutcome::Completed);
@@ -385,8 +402,9 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services) {
 }  // namespace
 
 RunResult StartRun(const RunOptions& options, const RunServices& services) {
+  RunWrites writes;
   try {
-    return RunFolder(options, services);
+    return RunFolder(options, services, writes);
   } catch (const std::bad_alloc&) {
     // Everything the run made went with the stack it was made on.
     RunResult failed;

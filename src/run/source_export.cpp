@@ -5,6 +5,7 @@
 
 #include "analysis/library_export.h"
 #include "platform/absolute_path.h"
+#include "platform/folder_below.h"
 #include "platform/path_text.h"
 #include "run/library_sources.h"
 #include "run/run_options.h"
@@ -12,13 +13,18 @@
 namespace colvane {
 namespace {
 
-bool EnsureFolder(FileServices& files, const Path& folder, RunSink& sink) {
-  if (files.CheckFolder(folder).ok()) return true;
-  if (FileStatus made = files.CreateFolder(folder); !made.ok()) {
-    sink.Warning({WarningKind::FolderNotMade, folder, {}, made.error});
-    return false;
+// OUTDIR, made when missing; the user named it, so it may be a link.
+std::unique_ptr<WriteFolder> OpenOutFolder(FileServices& files, const Path& folder, RunSink& sink) {
+  if (!files.CheckFolder(folder).ok()) {
+    if (FileStatus made = files.CreateFolder(folder); !made.ok()) {
+      sink.Warning({WarningKind::FolderNotMade, folder, {}, made.error});
+      return nullptr;
+    }
   }
-  return true;
+  FileStatus opened;
+  std::unique_ptr<WriteFolder> open = files.OpenWriteFolder(folder, opened);
+  if (open == nullptr) sink.Warning({WarningKind::FolderNotMade, folder, {}, opened.error});
+  return open;
 }
 
 }  // namespace
@@ -37,8 +43,8 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     return totals;
   }
   // Made with the first file to go into it, so that an export of nothing
-  // leaves nothing behind.
-  bool out_ready = false;
+  // leaves nothing behind, and held open from then on.
+  std::unique_ptr<WriteFolder> out;
   // Each library once, however often and however it is named; two libraries
   // of one name would write into one folder, so the second is refused.
   std::map<Path::string_type, Path> exported;
@@ -72,7 +78,7 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
     Path::string_type folder_name = library_path.filename().native();
     folder_name += Path(".src").native();
     const Path folder = out_folder / folder_name;
-    bool folder_ready = false;
+    std::unique_ptr<WriteFolder> library_folder;
     for (const PblEntry& entry : library.library.entries) {
       if (!IsPblSourceEntry(entry.name)) continue;
       if (stopped()) break;
@@ -91,29 +97,30 @@ ExportTotals ExportLibrarySources(FileServices& files, const Path& out_folder,
         warn(problem);
         continue;
       }
-      if (!out_ready && !(out_ready = EnsureFolder(files, out_folder, sink))) {
+      if (out == nullptr && !(out = OpenOutFolder(files, out_folder, sink))) {
         // Nothing can be written: this library and every one after it failed.
         totals.problems += static_cast<std::int64_t>(libraries.size() - index);
         return totals;
       }
-      if (!folder_ready) {
-        // A link here could send the export anywhere; only OUTDIR itself may be one.
-        if (files.IsLink(folder)) {
-          sink.Warning({WarningKind::FolderNotMade,
-                        folder,
-                        {},
-                        "it is a link; nothing is written through it"});
-          ++totals.problems;
-          break;
-        }
-        if (!(folder_ready = EnsureFolder(files, folder, sink))) {
+      if (library_folder == nullptr) {
+        // Opened in OUTDIR's handle without following a link: one here could
+        // send the export anywhere; only OUTDIR itself may be one.
+        FileStatus opened;
+        library_folder = OpenOrMakeFolder(*out, folder_name, false, opened);
+        if (library_folder == nullptr) {
+          sink.Warning(
+              {WarningKind::FolderNotMade,
+               folder,
+               {},
+               opened.link ? "it is a link; nothing is written through it" : opened.error});
           ++totals.problems;
           break;
         }
         written_folders.push_back(folder);
       }
-      const Path file = folder / Path(std::u8string(entry.name.begin(), entry.name.end()));
-      if (FileStatus written = files.WriteFileUnsynced(file, export_bytes); !written.ok()) {
+      const Path file = Path(std::u8string(entry.name.begin(), entry.name.end()));
+      if (FileStatus written = library_folder->WriteFileUnsynced(file, export_bytes);
+          !written.ok()) {
         warn(written.error);
         continue;
       }

@@ -190,7 +190,7 @@ TEST(ExportLibrarySources, FilesAreWrittenFirstAndSyncedOnceAtTheEnd) {
     std::vector<std::pair<FileOp, Path>> writes;
     for (const auto& call : files.calls) {
       if (call.first != FileOp::ReadWholeFile && call.first != FileOp::CheckFolder &&
-          call.first != FileOp::CreateFolder) {
+          call.first != FileOp::OpenFolder && call.first != FileOp::CreateFolder) {
         writes.push_back(call);
       }
     }

@@ -53,7 +53,102 @@ class FaultyReportFile : public ReportFile {
   size_t written_ = 0;
 };
 
+// A folder of the inner file services whose calls fail as the faults name,
+// each named by its path as the call by path would be.
+class FaultyWriteFolder : public WriteFolder {
+ public:
+  FaultyWriteFolder(FaultyFileServices& files, std::unique_ptr<WriteFolder> inner)
+      : files_(files), inner_(std::move(inner)) {}
+
+  const Path& path() const override { return inner_->path(); }
+
+  std::unique_ptr<WriteFolder> OpenFolder(const Path& name, bool follow_link,
+                                          FileStatus& status) override {
+    if (auto failed = files_.Inject(FileOp::OpenFolder, path() / name)) {
+      status = *failed;
+      return nullptr;
+    }
+    auto folder = inner_->OpenFolder(name, follow_link, status);
+    if (folder == nullptr) return nullptr;
+    return std::make_unique<FaultyWriteFolder>(files_, std::move(folder));
+  }
+  FileStatus CreateFolder(const Path& name) override {
+    if (auto failed = files_.Inject(FileOp::CreateFolder, path() / name)) return *failed;
+    return inner_->CreateFolder(name);
+  }
+  FileStatus CopyFile(const Path& source, const Path& name, bool overwrite) override {
+    if (auto failed = files_.Inject(FileOp::CopyFile, source)) return *failed;
+    return inner_->CopyFile(source, name, overwrite);
+  }
+  FileStatus WriteWholeFile(const Path& name, std::string_view bytes) override {
+    if (auto failed = files_.Inject(FileOp::WriteWholeFile, path() / name)) return *failed;
+    return inner_->WriteWholeFile(name, bytes);
+  }
+  FileStatus WriteFileUnsynced(const Path& name, std::string_view bytes) override {
+    if (auto failed = files_.Inject(FileOp::WriteFileUnsynced, path() / name)) return *failed;
+    return inner_->WriteFileUnsynced(name, bytes);
+  }
+  std::unique_ptr<ReportFile> OpenReportFile(const Path& name, FileStatus& status) override {
+    const Path whole = path() / name;
+    if (auto failed = files_.Inject(FileOp::OpenReportFile, whole)) {
+      status = *failed;
+      return nullptr;
+    }
+    return files_.FaultyReport(inner_->OpenReportFile(name, status), whole);
+  }
+  FileStatus RenameFile(const Path& from, const Path& to) override {
+    if (auto failed = files_.Inject(FileOp::RenameFile, path() / to)) return *failed;
+    if (files_.before_rename) files_.before_rename(path() / from, path() / to);
+    return inner_->RenameFile(from, to);
+  }
+  void FlushFolder() override { inner_->FlushFolder(); }
+  FileStatus LinkFile(const Path& existing, const Path& link) override {
+    if (auto failed = files_.Inject(FileOp::LinkFile, path() / existing)) return *failed;
+    return inner_->LinkFile(existing, link);
+  }
+  void RemoveFile(const Path& name) override { inner_->RemoveFile(name); }
+  void RemoveStaleTemporaries() override { inner_->RemoveStaleTemporaries(); }
+  std::unique_ptr<FolderLock> LockFolder(FileStatus& status) override {
+    if (auto failed = files_.Inject(FileOp::LockFolder, path() / kFolderLockName)) {
+      status = *failed;
+      return nullptr;
+    }
+    return inner_->LockFolder(status);
+  }
+
+ private:
+  FaultyFileServices& files_;
+  std::unique_ptr<WriteFolder> inner_;
+};
+
 }  // namespace
+
+std::optional<FileStatus> FaultyFileServices::Inject(FileOp op, const Path& path) {
+  Record(op, path);
+  const Fault* fault = Find(op, path);
+  if (fault == nullptr) return std::nullopt;
+  if (fault->out_of_memory) throw std::bad_alloc();
+  return FileStatus::Failed(fault->reason);
+}
+
+std::unique_ptr<ReportFile> FaultyFileServices::FaultyReport(std::unique_ptr<ReportFile> inner,
+                                                             const Path& path) {
+  if (inner == nullptr) return nullptr;
+  return std::make_unique<FaultyReportFile>(std::move(inner), Find(FileOp::WriteReportLine, path),
+                                            Find(FileOp::SyncReportFile, path),
+                                            Find(FileOp::CloseReportFile, path));
+}
+
+std::unique_ptr<WriteFolder> FaultyFileServices::OpenWriteFolder(const Path& path,
+                                                                 FileStatus& status) {
+  if (auto failed = Inject(FileOp::OpenFolder, path)) {
+    status = *failed;
+    return nullptr;
+  }
+  auto folder = inner_.OpenWriteFolder(path, status);
+  if (folder == nullptr) return nullptr;
+  return std::make_unique<FaultyWriteFolder>(*this, std::move(folder));
+}
 
 void FaultyFileServices::Record(FileOp op, const Path& path) {
   std::lock_guard lock(calls_mutex_);
@@ -161,11 +256,7 @@ std::unique_ptr<ReportFile> FaultyFileServices::OpenReportFile(const Path& path,
     status = FileStatus::Failed(fault->reason);
     return nullptr;
   }
-  auto file = inner_.OpenReportFile(path, status);
-  if (file == nullptr) return nullptr;
-  return std::make_unique<FaultyReportFile>(std::move(file), Find(FileOp::WriteReportLine, path),
-                                            Find(FileOp::SyncReportFile, path),
-                                            Find(FileOp::CloseReportFile, path));
+  return FaultyReport(inner_.OpenReportFile(path, status), path);
 }
 
 FileStatus FaultyFileServices::RenameFile(const Path& from, const Path& to) {

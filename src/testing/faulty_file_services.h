@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace colvane {
 
 enum class FileOp {
   CheckFolder,
+  OpenFolder,  // a folder opened to write into (WriteFolder::OpenFolder, OpenWriteFolder)
   ListMatchingNames,
   ListSubfolders,
   ReadWholeFile,
@@ -64,6 +66,8 @@ class FaultyFileServices : public FileServices {
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
+  // The folders it opens inject the same faults, named by their paths.
+  std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;
@@ -80,6 +84,11 @@ class FaultyFileServices : public FileServices {
   std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
 
   const Fault* Find(FileOp op, const Path& path) const;
+  // Records the call; the failure a fault names for it, if any (thrown when
+  // the fault is one of memory).
+  std::optional<FileStatus> Inject(FileOp op, const Path& path);
+  // The report file `path` that `inner` opened, failing as the faults name.
+  std::unique_ptr<ReportFile> FaultyReport(std::unique_ptr<ReportFile> inner, const Path& path);
 
  private:
   void Record(FileOp op, const Path& path);

@@ -30,7 +30,54 @@ class MemoryReportFile : public ReportFile {
 
 FileStatus Missing() { return FileStatus::NotFound("No such file or directory"); }
 
+// A folder of the memory, which has no links: each call by its path.
+class MemoryWriteFolder : public WriteFolder {
+ public:
+  MemoryWriteFolder(MemoryFileServices& files, Path path) : files_(files), path_(std::move(path)) {}
+  const Path& path() const override { return path_; }
+  std::unique_ptr<WriteFolder> OpenFolder(const Path& name, bool, FileStatus& status) override {
+    status = files_.CheckFolder(path_ / name);
+    if (!status.ok()) return nullptr;
+    return std::make_unique<MemoryWriteFolder>(files_, path_ / name);
+  }
+  FileStatus CreateFolder(const Path& name) override { return files_.CreateFolder(path_ / name); }
+  FileStatus CopyFile(const Path& source, const Path& name, bool overwrite) override {
+    return files_.CopyFile(source, path_ / name, overwrite);
+  }
+  FileStatus WriteWholeFile(const Path& name, std::string_view bytes) override {
+    return files_.WriteWholeFile(path_ / name, bytes);
+  }
+  FileStatus WriteFileUnsynced(const Path& name, std::string_view bytes) override {
+    return files_.WriteFileUnsynced(path_ / name, bytes);
+  }
+  std::unique_ptr<ReportFile> OpenReportFile(const Path& name, FileStatus& status) override {
+    return files_.OpenReportFile(path_ / name, status);
+  }
+  FileStatus RenameFile(const Path& from, const Path& to) override {
+    return files_.RenameFile(path_ / from, path_ / to);
+  }
+  void FlushFolder() override {}
+  FileStatus LinkFile(const Path& existing, const Path& link) override {
+    return files_.LinkFile(path_ / existing, path_ / link);
+  }
+  void RemoveFile(const Path& name) override { files_.RemoveFile(path_ / name); }
+  std::unique_ptr<FolderLock> LockFolder(FileStatus& status) override {
+    return files_.LockFolder(path_, status);
+  }
+
+ private:
+  MemoryFileServices& files_;
+  Path path_;
+};
+
 }  // namespace
+
+std::unique_ptr<WriteFolder> MemoryFileServices::OpenWriteFolder(const Path& path,
+                                                                 FileStatus& status) {
+  status = CheckFolder(path);
+  if (!status.ok()) return nullptr;
+  return std::make_unique<MemoryWriteFolder>(*this, path);
+}
 
 std::string MemoryFileServices::Read(const Path& path) const {
   std::lock_guard lock(mutex_);

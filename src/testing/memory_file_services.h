@@ -29,6 +29,7 @@ class MemoryFileServices : public FileServices {
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
+  std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
   FileStatus WriteWholeFile(const Path& path, std::string_view bytes) override;

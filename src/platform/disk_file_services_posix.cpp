@@ -1,0 +1,557 @@
+// The disk file services on POSIX systems. Reading uses the system's own calls
+// so that one file costs one open, one size query and as few reads as its
+// size needs; every write is made relative to an open folder (openat,
+// renameat, linkat, mkdirat), never by a path that a link could redirect.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "platform/disk_file_services.h"
+#include "platform/disk_file_services_system.h"
+#include "platform/temporary_name.h"
+
+namespace colvane {
+namespace fs = std::filesystem;
+using disk_system::EndsWithIgnoringCase;
+using disk_system::ErrnoText;
+using disk_system::TooLarge;
+using disk_system::WriteErrorText;
+
+namespace {
+
+// Files made without a name in their folder, where the system can: Linux.
+#ifdef O_TMPFILE
+constexpr int kUnnamedFile = O_TMPFILE;
+#else
+constexpr int kUnnamedFile = 0;
+#endif
+
+FileStatus ErrnoStatus(int error) {
+  if (error == ENOENT) return FileStatus::NotFound(ErrnoText(error));
+  return FileStatus::Failed(ErrnoText(error));
+}
+
+// Closes the descriptor when the scope is left, by any path.
+struct OwnedFd {
+  int fd = -1;
+  explicit OwnedFd(int f) : fd(f) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool ok() const { return fd >= 0; }
+  int Release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+// O_NONBLOCK: a FIFO put in the file's place after the listing must not hang the run.
+int OpenSource(const Path& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+
+// Gives the open file the permission bits of the regular file `replaced` in
+// `folder`, if one stands there: a report or an export someone made read-only
+// stays so. Through the descriptor, so that whatever takes the file's name
+// meanwhile (a link to someone's private file) keeps its own bits.
+int KeepReplacedPermissions(int fd, int folder, const Path& replaced) {
+  struct stat old {};
+  if (::fstatat(folder, replaced.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(old.st_mode)) {
+    return 0;
+  }
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) return errno;
+  if ((own.st_mode & 07777) == (old.st_mode & 0777)) return 0;
+  return ::fchmod(fd, old.st_mode & 0777) == 0 ? 0 : errno;
+}
+
+// Writes all of `bytes`; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put >= 0) {
+      done += static_cast<size_t>(put);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// A new file that gets its name only once it is complete: made without one
+// in its folder where the system can (O_TMPFILE), so that a run killed
+// meanwhile leaves nothing behind; elsewhere made under its name at once.
+struct NewFile {
+  OwnedFd out{-1};
+  bool named = false;  // its name is on the disk: a failure removes it
+};
+
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Opens the new file that is to be `name` in `folder`, with `mode` less the
+// umask; 0, or the errno of the failure. A name that is taken (by a link too)
+// is refused: O_NOFOLLOW with O_EXCL refuses a link standing there, dangling or not.
+int OpenNewFile(int folder, const Path& name, mode_t mode, NewFile& made) {
+  if constexpr (kUnnamedFile != 0) {
+    struct stat taken {};
+    if (::fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    const int fd = ::openat(folder, ".", kUnnamedFile | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      // The name is given through /proc; without it, the file is made named.
+      if (::access(ProcFdPath(fd).c_str(), F_OK) == 0) {
+        made.out.fd = fd;
+        return 0;
+      }
+      ::close(fd);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return errno;
+    }
+  }
+  made.out.fd =
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (!made.out.ok()) return errno;
+  made.named = true;
+  return 0;
+}
+
+// Gives the complete file its name; 0, or the errno of the failure (EEXIST
+// when something took the name meanwhile, which stays as it is).
+int NameNewFile(int fd, bool& named, int folder, const Path& name) {
+  if (named) return 0;
+  if (::linkat(AT_FDCWD, ProcFdPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return errno;
+  }
+  named = true;
+  return 0;
+}
+
+// Names and closes a file that OpenNewFile made when nothing failed (`error`
+// is 0); removes what it named otherwise.
+FileStatus CloseNewFile(NewFile& made, int folder, const Path& name, int error) {
+  if (error == 0) error = NameNewFile(made.out.fd, made.named, folder, name);
+  if (::close(made.out.Release()) != 0 && error == 0) error = errno;
+  if (error == 0) return {};
+  if (made.named) ::unlinkat(folder, name.c_str(), 0);
+  return FileStatus::Failed(ErrnoText(error));
+}
+
+}  // namespace
+
+namespace disk_system {
+
+FileStatus SyncToDisk(std::FILE* file) {
+  if (::fsync(fileno(file)) != 0) return FileStatus::Failed(ErrnoText(errno));
+  return {};
+}
+
+int KeepOpen(std::FILE* file) { return ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0); }
+
+}  // namespace disk_system
+
+namespace {
+
+// Copies the source into `name` in `folder`, which must not exist yet;
+// removes what it made when any step fails.
+FileStatus CopyIntoNewFile(const Path& source, int folder, const Path& name) {
+  OwnedFd in(OpenSource(source));
+  if (!in.ok()) return ErrnoStatus(errno);
+  struct stat info {};
+  if (::fstat(in.fd, &info) != 0) return ErrnoStatus(errno);
+  if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+  // The copy is as private as its source: its permission bits less the umask.
+  NewFile out;
+  if (const int opened = OpenNewFile(folder, name, info.st_mode & 0777, out); opened != 0) {
+    return ErrnoStatus(opened);
+  }
+  int error = 0;
+  std::string chunk(1 << 16, '\0');
+  while (error == 0) {
+    ssize_t got = ::read(in.fd, chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    if (got == 0) {
+      if (::fsync(out.out.fd) != 0) error = errno;
+      break;
+    }
+    error = WriteAll(out.out.fd, std::string_view(chunk.data(), static_cast<size_t>(got)));
+  }
+  return CloseNewFile(out, folder, name, error);
+}
+
+// Writes `bytes` into `name` in `folder`, which must not exist yet, flushed to
+// the disk unless `flush` is off, with the permission bits of the file
+// `replaced` it is to replace; removes what it made when any step fails.
+FileStatus WriteIntoNewFile(int folder, const Path& name, std::string_view bytes,
+                            const Path& replaced, bool flush) {
+  NewFile out;
+  if (const int opened = OpenNewFile(folder, name, 0666, out); opened != 0) {
+    return ErrnoStatus(opened);
+  }
+  int error = WriteAll(out.out.fd, bytes);
+  if (error == 0) error = KeepReplacedPermissions(out.out.fd, folder, replaced);
+  if (error == 0 && flush && ::fsync(out.out.fd) != 0) error = errno;
+  return CloseNewFile(out, folder, name, error);
+}
+
+// Whether the process of that id still runs. Where the system cannot tell, it
+// counts as running: its files stay.
+bool ProcessRuns(std::uint64_t id) {
+  if (id == 0 || id > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+// The lock goes with the open file: closing it lets the next run go.
+class DiskFolderLock : public FolderLock {
+ public:
+  explicit DiskFolderLock(int fd) : file_(fd) {}
+
+ private:
+  OwnedFd file_;
+};
+
+// A folder held open by its descriptor; each name is looked up in it.
+class PosixWriteFolder : public WriteFolder {
+ public:
+  PosixWriteFolder(Path path, int fd, UnnamedFiles& unnamed)
+      : path_(std::move(path)), fd_(fd), unnamed_(unnamed) {}
+
+  const Path& path() const override { return path_; }
+
+  std::unique_ptr<WriteFolder> OpenFolder(const Path& name, bool follow_link,
+                                          FileStatus& status) override {
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    const int fd = ::openat(fd_.fd, name.c_str(), flags);
+    if (fd < 0) {
+      const int error = errno;
+      struct stat info {};
+      if (!follow_link && (error == ELOOP || error == ENOTDIR) &&
+          ::fstatat(fd_.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode)) {
+        status = FileStatus::Link(ErrnoText(ELOOP));
+      } else {
+        status = ErrnoStatus(error);
+      }
+      return nullptr;
+    }
+    status = {};
+    return std::make_unique<PosixWriteFolder>(path_ / name, fd, unnamed_);
+  }
+
+  FileStatus CreateFolder(const Path& name) override {
+    if (::mkdirat(fd_.fd, name.c_str(), 0777) != 0) return ErrnoStatus(errno);
+    return {};
+  }
+
+  FileStatus CopyFile(const Path& source, const Path& name, bool overwrite) override {
+    if (!overwrite) return CopyIntoNewFile(source, fd_.fd, name);
+    const Path temporary = TemporaryPath(name);
+    if (FileStatus copied = CopyIntoNewFile(source, fd_.fd, temporary); !copied.ok()) {
+      return copied;
+    }
+    return ReplaceWithTemporary(temporary, name, true);
+  }
+
+  FileStatus WriteWholeFile(const Path& name, std::string_view bytes) override {
+    return WriteReplacing(name, bytes, true);
+  }
+
+  FileStatus WriteFileUnsynced(const Path& name, std::string_view bytes) override {
+    return WriteReplacing(name, bytes, false);
+  }
+
+  std::unique_ptr<ReportFile> OpenReportFile(const Path& name, FileStatus& status) override {
+    NewFile made;
+    if (const int opened = OpenNewFile(fd_.fd, name, 0666, made); opened != 0) {
+      status = ErrnoStatus(opened);
+      return nullptr;
+    }
+    std::FILE* file = ::fdopen(made.out.fd, "wb");
+    if (file == nullptr) {
+      status = FileStatus::Failed(ErrnoText(errno));
+      if (made.named) ::unlinkat(fd_.fd, name.c_str(), 0);
+      return nullptr;
+    }
+    made.out.Release();  // the stream owns it now
+    status = {};
+    return disk_system::MakeReportFile(file, path_ / name, made.named, unnamed_);
+  }
+
+  FileStatus RenameFile(const Path& from, const Path& to) override {
+    if (const int unnamed = unnamed_.Take(path_ / from); unnamed >= 0) {
+      // Named now, a moment before the rename: whatever took the name
+      // meanwhile stays as it is, and the rename fails.
+      OwnedFd file(unnamed);
+      bool named = false;
+      if (const int error = NameNewFile(file.fd, named, fd_.fd, from); error != 0) {
+        return ErrnoStatus(error);
+      }
+      if (const int error = KeepReplacedPermissions(file.fd, fd_.fd, to); error != 0) {
+        return ErrnoStatus(error);
+      }
+      return RenameInPlace(from, to);
+    }
+    // The bits go onto the file opened without following a link: one put at
+    // `from` meanwhile is refused, and what it points to keeps its own bits. A
+    // file the umask left write-only is opened for writing, which changes nothing.
+    OwnedFd file(::openat(fd_.fd, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.ok() && errno == EACCES) {
+      file.fd = ::openat(fd_.fd, from.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (!file.ok()) return ErrnoStatus(errno);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return ErrnoStatus(errno);
+    if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+    if (const int error = KeepReplacedPermissions(file.fd, fd_.fd, to); error != 0) {
+      return ErrnoStatus(error);
+    }
+    return RenameInPlace(from, to);
+  }
+
+  void FlushFolder() override { (void)::fsync(fd_.fd); }
+
+  FileStatus LinkFile(const Path& existing, const Path& link) override {
+    if (::linkat(fd_.fd, existing.c_str(), fd_.fd, link.c_str(), 0) != 0) {
+      return ErrnoStatus(errno);
+    }
+    return {};
+  }
+
+  void RemoveFile(const Path& name) override {
+    // A file kept without a name has none to remove: what stands there is another's.
+    if (const int unnamed = unnamed_.Take(path_ / name); unnamed >= 0) {
+      ::close(unnamed);
+      return;
+    }
+    (void)::unlinkat(fd_.fd, name.c_str(), 0);
+  }
+
+  void RemoveStaleTemporaries() override {
+    const int listed = ::openat(fd_.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* directory = ::fdopendir(listed);
+    if (directory == nullptr) {
+      ::close(listed);
+      return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+      if (entry->d_type == DT_DIR) continue;
+      if (const auto owner = TemporaryOwner(entry->d_name); owner && !ProcessRuns(*owner)) {
+        // The entry itself goes, never what a link of that name points to.
+        (void)::unlinkat(dirfd(directory), entry->d_name, 0);
+      }
+    }
+    ::closedir(directory);
+  }
+
+  std::unique_ptr<FolderLock> LockFolder(FileStatus& status) override {
+    // O_NONBLOCK: a FIFO put there must not hang the run before it is refused.
+    OwnedFd file(::openat(fd_.fd, kFolderLockName,
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!file.ok()) {
+      status = ErrnoStatus(errno);
+      return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+      status = ErrnoStatus(errno);
+      return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      status = FileStatus::Failed("not a regular file");
+      return nullptr;
+    }
+    // flock, not fcntl: its lock belongs to the open file, so that two runs in
+    // one process (two windows' runs) exclude each other too.
+    while (::flock(file.fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        status = ErrnoStatus(errno);
+        return nullptr;
+      }
+    }
+    status = {};
+    return std::make_unique<DiskFolderLock>(file.Release());
+  }
+
+ private:
+  // A whole new file at a temporary beside `name` replaces it in one rename,
+  // so that an older file stays whole until the new one is.
+  FileStatus WriteReplacing(const Path& name, std::string_view bytes, bool flush) {
+    const Path temporary = TemporaryPath(name);
+    if (FileStatus written = WriteIntoNewFile(fd_.fd, temporary, bytes, name, flush);
+        !written.ok()) {
+      return written;
+    }
+    return ReplaceWithTemporary(temporary, name, flush);
+  }
+
+  FileStatus ReplaceWithTemporary(const Path& temporary, const Path& name, bool flush) {
+    FileStatus renamed = RenameInPlace(temporary, name);
+    if (!renamed.ok()) {
+      RemoveFile(temporary);
+      return renamed;
+    }
+    if (flush) FlushFolder();
+    return renamed;
+  }
+
+  // The rename alone, keeping the permission bits the file has.
+  FileStatus RenameInPlace(const Path& from, const Path& to) {
+    if (::renameat(fd_.fd, from.c_str(), fd_.fd, to.c_str()) != 0) return ErrnoStatus(errno);
+    return {};
+  }
+
+  Path path_;
+  OwnedFd fd_;
+  UnnamedFiles& unnamed_;
+};
+
+}  // namespace
+
+namespace disk_system {
+
+bool IsHiddenFolder(const fs::directory_entry& entry, const Path& name) {
+  (void)entry;
+  return !name.empty() && name.native()[0] == '.';
+}
+
+std::unique_ptr<WriteFolder> OpenFolderByPath(const Path& path, UnnamedFiles& unnamed,
+                                              FileStatus& status) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    status = ErrnoStatus(errno);
+    return nullptr;
+  }
+  status = {};
+  return std::make_unique<PosixWriteFolder>(path, fd, unnamed);
+}
+
+}  // namespace disk_system
+
+UnnamedFiles::~UnnamedFiles() {
+  for (const auto& [path, fd] : files_) ::close(fd);
+}
+
+void UnnamedFiles::Keep(const Path& path, int fd) {
+  const std::lock_guard lock(mutex_);
+  const auto [kept, added] = files_.try_emplace(path, fd);
+  if (added) return;
+  ::close(kept->second);  // a report of that name closed twice: the later one counts
+  kept->second = fd;
+}
+
+int UnnamedFiles::Take(const Path& path) {
+  const std::lock_guard lock(mutex_);
+  const auto found = files_.find(path);
+  if (found == files_.end()) return -1;
+  const int fd = found->second;
+  files_.erase(found);
+  return fd;
+}
+
+bool DiskFileServices::IsLink(const Path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool DiskFileServices::IsFile(const Path& path) {
+  if (path.empty()) return false;
+  std::error_code error;
+  return fs::exists(path, error) && !fs::is_directory(path, error);
+}
+
+// The directory's own word on each entry's type (d_type) spares a stat per
+// file; only a link, or an entry of a file system that does not say, is
+// looked up, and a link counts as what it points to.
+Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  Listing listing;
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) {
+    listing.status = FileStatus::Failed(ErrnoText(errno));
+    return listing;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) {
+      if (errno != 0) listing.status = FileStatus::Failed(ErrnoText(errno));
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name[0] == '.' || !EndsWithIgnoringCase(name, extension)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat found {};
+      if (::fstatat(dirfd(directory), entry->d_name, &found, 0) == 0) {
+        regular = S_ISREG(found.st_mode);
+      } else if (errno != ENOENT && errno != ENOTDIR) {
+        listing.unexamined.push_back({Path(name), ErrnoText(errno)});
+        continue;
+      }
+    }
+    if (regular) listing.names.emplace_back(name);
+  }
+  ::closedir(directory);
+  SortListing(listing.names);
+  return listing;
+}
+
+// The file is read up to the size it had when it was opened: one that grows
+// meanwhile must not hold the run or its memory.
+FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
+                                           std::uint64_t largest) {
+  contents.clear();
+  OwnedFd fd(OpenSource(path));
+  if (!fd.ok()) return ErrnoStatus(errno);
+  struct stat info {};
+  if (::fstat(fd.fd, &info) != 0) return ErrnoStatus(errno);
+  if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+  const auto total = static_cast<std::uint64_t>(info.st_size);
+  if (total > largest) return TooLarge(total, largest);
+  contents.resize(static_cast<size_t>(total));
+  size_t used = 0;
+  while (used < contents.size()) {
+    ssize_t got = ::read(fd.fd, contents.data() + used, contents.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      contents.clear();
+      return FileStatus::Failed(ErrnoText(error));
+    }
+    if (got == 0) break;  // the file shrank meanwhile
+    used += static_cast<size_t>(got);
+  }
+  contents.resize(used);
+  return {};
+}
+
+FileStatus DiskFileServices::SyncWrittenFiles(const std::vector<Path>& folders) {
+  // One syncfs puts every file and folder entry of a file system on the disk;
+  // an fsync of each file would wait for the journal once per file.
+  std::vector<dev_t> synced;
+  for (const Path& folder : folders) {
+    OwnedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status;
+    if (!fd.ok() || ::fstat(fd.fd, &status) != 0) return ErrnoStatus(errno);
+    if (std::find(synced.begin(), synced.end(), status.st_dev) != synced.end()) continue;
+    if (::syncfs(fd.fd) != 0) return ErrnoStatus(errno);
+    synced.push_back(status.st_dev);
+  }
+  return {};
+}
+
+}  // namespace colvane

@@ -6,11 +6,13 @@
 // benchmarks, so nothing here asserts a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <tuple>
+#include <utility>
 
 #include "platform/disk_file_services.h"
 #include "present/viewed_run.h"
@@ -18,6 +20,7 @@
 #include "run/folder_run.h"
 #include "testing/faulty_file_services.h"
 #include "testing/folder_checksums.h"
+#include "testing/pbl_test_library.h"
 #include "testing/recording_view.h"
 #include "testing/run_record.h"
 #include "testing/test_folder.h"
@@ -429,6 +432,107 @@ TEST(Links, ACopyReplacesALinkInErrorFilesAndWritesNothingOutside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "Error_files"),
                           fs::directory_iterator()),
             1);
+}
+
+// Every folder a run makes or enters below its folder to copy into is opened
+// without following a link: a link at any level below Error_files (a
+// subfolder's, a library's, one deeper) is warned about and left alone, and
+// nothing reaches the folder it points to.
+TEST(Links, ALinkAtAnyFolderLevelBelowErrorFilesIsNeverWrittenThrough) {
+  const std::string failed = Header("d_bad") + "table(" + Column("a");
+  TestLibraryBuilder builder(PblFormat::kAnsi);
+  builder.AddEntry("d_bad.srd", "", "release 9;\r\ntable(" + Column("a"));
+  const std::string library = builder.Build().bytes;
+  struct Case {
+    std::string name;
+    Path source;  // the failed source, in the run folder
+    Path linked;  // the folder below Error_files that is a link
+  };
+  const Case cases[] = {
+      {"Subfolder", Path("sub") / "bad.srd", "sub"},
+      {"SubfolderOfASubfolder", Path("sub") / "deeper" / "bad.srd", Path("sub") / "deeper"},
+      {"Library", "app.pbl", "app.pbl"},
+      {"FolderAboveALibrary", Path("sub") / "app.pbl", "sub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    TestFolder elsewhere;
+    fs::create_directories(folder.path() / c.source.parent_path());
+    folder.Write(c.source.string(), c.source.extension() == ".pbl" ? library : failed);
+    fs::create_directories(folder.path() / "Error_files" / c.linked.parent_path());
+    fs::create_directory_symlink(elsewhere.path(), folder.path() / "Error_files" / c.linked);
+
+    DiskFileServices files;
+    RecordingView view;
+    RunOptions options{folder.path(), true};
+    options.subfolders = true;
+    options.libraries = true;
+    const RunResult result = StartViewedRun(options, files, view);
+    ASSERT_EQ(result.outcome, RunOutcome::Completed);
+    EXPECT_EQ(result.totals.failed, 1);
+    EXPECT_EQ(result.totals.not_copied, 1);
+    ASSERT_EQ(view.warnings.size(), 1u);
+    EXPECT_NE(view.warnings[0].find(": the folder " +
+                                    (folder.path() / "Error_files" / c.linked).string() +
+                                    " is a link; nothing is written through it"),
+              std::string::npos)
+        << view.warnings[0];
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / "Error_files" / c.linked)));
+  }
+}
+
+// The folder renamed away mid-run and a link to another folder put under its
+// name: the run writes through the folder it opened at its start, so the
+// reports, the lock and the copies land in the renamed folder and the link's
+// target gets nothing, whether the swap comes before a source is read (and
+// copied) or just before the reports are renamed into place.
+TEST(Links, TheFolderSwappedForALinkMidRunSendsNothingToTheLinksTarget) {
+  const std::string good = Header("d_ok") + "table(" + Column("b") + ")";
+  const std::string failed = Header("d_bad") + "table(" + Column("a");
+  for (const bool at_rename : {false, true}) {
+    SCOPED_TRACE(at_rename ? "before the first rename" : "before the first read");
+    TestFolder parent;
+    const Path folder = parent.path() / "run";
+    const Path moved = parent.path() / "moved";
+    const Path target = parent.path() / "target";
+    for (const Path& made : {folder, target}) {
+      fs::create_directory(made);
+      // The same sources in both: whichever a read meets, the run goes on alike.
+      std::ofstream(made / "a.srd", std::ios::binary) << good;
+      std::ofstream(made / "b.srd", std::ios::binary) << failed;
+    }
+    std::ofstream(folder / kExColsName, std::ios::binary) << "earlier";
+    bool swapped = false;
+    auto swap = [&] {
+      if (std::exchange(swapped, true)) return;
+      fs::rename(folder, moved);
+      fs::create_directory_symlink(target, folder);
+    };
+    DiskFileServices disk;
+    FaultyFileServices files(disk);
+    if (at_rename) {
+      files.before_rename = [&](const Path&, const Path&) { swap(); };
+    } else {
+      files.before_read = [&](const Path&) { swap(); };
+    }
+    RecordingView view;
+    const RunResult result = StartViewedRun({folder, true, 1}, files, view);
+    ASSERT_TRUE(swapped);
+    ASSERT_EQ(result.outcome, RunOutcome::Completed) << testing::PrintToString(view.errors);
+    EXPECT_EQ(result.totals.copied, 1);
+    EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
+    std::vector<std::string> in_target;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target)) {
+      in_target.push_back(entry.path().filename().string());
+    }
+    std::sort(in_target.begin(), in_target.end());
+    EXPECT_EQ(in_target, (std::vector<std::string>{"a.srd", "b.srd"}));
+    EXPECT_EQ(ReadWholeTestFile(moved / kExColsName), "d_ok\r\n\tb\r\n\t\r\n\r\n");
+    EXPECT_TRUE(ReadWholeTestFile(moved / kFilesProcessedName).starts_with("a.srd\td_ok\r\n"));
+    EXPECT_EQ(ReadWholeTestFile(moved / "Error_files" / "b.srd"), failed);
+  }
 }
 
 // A sparse file can claim any size without taking the disk: one of 64 GiB is

@@ -243,6 +243,25 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
       << view.infos[0].first;
 }
 
+// The folder is checked, then opened for the run's writes: one that cannot be
+// opened refuses the run with the reason, before anything is read or written.
+TEST(RunFaultsMidRun, AFolderThatCannotBeOpenedForWritingRefusesTheRun) {
+  TestFolder folder;
+  folder.Write("a.srd", kSourceA);
+  DiskFileServices disk;
+  FaultyFileServices files(disk);
+  files.Add({FileOp::OpenFolder, "", "Permission denied"});
+  RecordingView view;
+  const RunResult result = StartViewedRun({folder.path(), true, 1}, files, view);
+  EXPECT_EQ(result.outcome, RunOutcome::Refused);
+  EXPECT_EQ(view.errors, std::vector<std::string>{"Could not open the folder " +
+                                                  folder.path().string() + ": Permission denied"});
+  for (const auto& [op, path] : files.calls) {
+    EXPECT_TRUE(op == FileOp::CheckFolder || op == FileOp::OpenFolder) << path;
+  }
+  EXPECT_FALSE(folder.Exists(kExColsName));
+}
+
 // A subfolder whose files cannot be listed is named with the reason and
 // counted, so that the run's outcome says that not everything was handled.
 TEST(RunFaultsMidRun, ASubfolderThatCannotBeListedIsCounted) {
@@ -388,6 +407,11 @@ const FaultCase kFaultCases[] = {
         .b_listed = false},
     FaultCase{.name = "ErrorFolderCannotBeMade",
               .faults = {{FileOp::CreateFolder, "Error_files", "Permission denied"}},
+              .warned_file = "c.srd",
+              .warned_reason = "Permission denied",
+              .c_copied = false},
+    FaultCase{.name = "ErrorFolderCannotBeOpened",
+              .faults = {{FileOp::OpenFolder, "Error_files", "Permission denied"}},
               .warned_file = "c.srd",
               .warned_reason = "Permission denied",
               .c_copied = false},

@@ -102,25 +102,47 @@ TEST(ExportLibrarySources, ALibraryNamedTwiceIsExportedOnceAndTwoOfOneNameAreNot
 }
 
 #ifndef _WIN32
-// OUTDIR may be a link; a library's folder inside it that is one is warned
-// about and left alone, and nothing is written through it.
-TEST(ExportLibrarySources, ALibraryFolderThatIsALinkIsLeftAlone) {
-  TestFolder in;
-  TestFolder out;
-  TestFolder elsewhere;
-  in.Write("app.pbl", OneDataWindow());
-  std::filesystem::create_directory_symlink(elsewhere.path(), out.path() / "app.pbl.src");
-  DiskFileServices disk;
-  RecordingView view;
-  const ExportTotals totals =
-      ExportLibrarySources(disk, out.path(), {in.path() / "app.pbl"}, *ViewSinkOf(view));
-  EXPECT_EQ(totals.written, 0);
-  EXPECT_EQ(totals.problems, 1);
-  EXPECT_EQ(view.warnings,
-            std::vector<std::string>{"Could not make the folder " +
-                                     MessageText(out.path() / "app.pbl.src") +
-                                     ": it is a link; nothing is written through it"});
-  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+// OUTDIR may be a link, and is followed; below it nothing is: a library's
+// folder that is a link is warned about and left alone, and an export's name
+// that is a link is replaced by the export. What the links point to stays as it was.
+TEST(ExportLibrarySources, LinksBelowTheOutFolderAreNeverWrittenThrough) {
+  for (const bool folder_is_link : {true, false}) {
+    SCOPED_TRACE(folder_is_link ? "the library's folder" : "the export's name");
+    TestFolder in;
+    TestFolder real_out;
+    TestFolder elsewhere;
+    TestFolder links;
+    const Path out = links.path() / "out";
+    std::filesystem::create_directory_symlink(real_out.path(), out);
+    in.Write("app.pbl", OneDataWindow());
+    const Path victim = elsewhere.Write("victim.txt", "not Colvane's");
+    if (folder_is_link) {
+      std::filesystem::create_directory_symlink(elsewhere.path(), out / "app.pbl.src");
+    } else {
+      std::filesystem::create_directory(out / "app.pbl.src");
+      std::filesystem::create_symlink(victim, out / "app.pbl.src" / "d_a.srd");
+    }
+    DiskFileServices disk;
+    RecordingView view;
+    const ExportTotals totals =
+        ExportLibrarySources(disk, out, {in.path() / "app.pbl"}, *ViewSinkOf(view));
+    EXPECT_EQ(totals.written, folder_is_link ? 0 : 1);
+    EXPECT_EQ(totals.problems, folder_is_link ? 1 : 0);
+    EXPECT_EQ(view.warnings, folder_is_link
+                                 ? std::vector<std::string>{"Could not make the folder " +
+                                                            MessageText(out / "app.pbl.src") +
+                                                            ": it is a link; nothing is written "
+                                                            "through it"}
+                                 : std::vector<std::string>{});
+    EXPECT_EQ(elsewhere.Read("victim.txt"), "not Colvane's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    if (!folder_is_link) {
+      EXPECT_EQ(std::filesystem::symlink_status(real_out.path() / "app.pbl.src" / "d_a.srd").type(),
+                std::filesystem::file_type::regular);
+    }
+  }
 }
 #endif
 

@@ -405,6 +405,9 @@ std::unique_ptr<WriteFolder> OpenFolderByPath(const Path& path, UnnamedFiles& un
                                               FileStatus& status) {
   OwnedHandle folder(OpenFolderHandle(path, true));
   if (!folder.ok()) {
+    // A folder missing on the way to a file is a path not found, as the
+    // file's own open would have said.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) SetLastError(ERROR_PATH_NOT_FOUND);
     status = LastWindowsError();
     return nullptr;
   }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,46 @@ TEST(WindowsReplacement, RenameReplacesAnExistingFile) {
   ASSERT_TRUE(disk.RenameFile(folder.path() / "new.txt", folder.path() / "old.txt").ok());
   EXPECT_EQ(folder.Read("old.txt"), "new");
   EXPECT_FALSE(folder.Exists("new.txt"));
+}
+
+// A folder held open to write into does not share its deletion: while a run
+// holds it, no one can rename it away and put another in its place.
+TEST(WindowsWriteFolder, AFolderHeldOpenCannotBeRenamedAway) {
+  TestFolder parent;
+  const Path folder = parent.path() / "run";
+  const Path moved = parent.path() / "moved";
+  ASSERT_TRUE(CreateDirectoryW(SystemPath(folder).c_str(), nullptr));
+  DiskFileServices disk;
+  FileStatus status;
+  std::unique_ptr<WriteFolder> open = disk.OpenWriteFolder(folder, status);
+  ASSERT_NE(open, nullptr) << status.error;
+  EXPECT_FALSE(MoveFileExW(SystemPath(folder).c_str(), SystemPath(moved).c_str(), 0));
+  EXPECT_TRUE(open->WriteWholeFile("report.txt", "kept").ok());
+  open.reset();
+  EXPECT_TRUE(MoveFileExW(SystemPath(folder).c_str(), SystemPath(moved).c_str(), 0));
+  EXPECT_EQ(parent.Read("moved/report.txt"), "kept");
+}
+
+// A folder below the held one that is a reparse point is refused on the
+// attributes of the handle opened, never followed.
+TEST(WindowsWriteFolder, ALinkBelowAHeldFolderIsRefused) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  ASSERT_TRUE(CreateDirectoryW(SystemPath(folder.path() / "real").c_str(), nullptr));
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  if (!CreateSymbolicLinkW(SystemPath(folder.path() / "link").c_str(),
+                           SystemPath(elsewhere.path()).c_str(),
+                           SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged)) {
+    GTEST_SKIP() << "no symbolic links here: " << WindowsErrorText(GetLastError());
+  }
+  DiskFileServices disk;
+  FileStatus status;
+  std::unique_ptr<WriteFolder> open = disk.OpenWriteFolder(folder.path(), status);
+  ASSERT_NE(open, nullptr) << status.error;
+  EXPECT_NE(open->OpenFolder("real", false, status), nullptr) << status.error;
+  EXPECT_EQ(open->OpenFolder("link", false, status), nullptr);
+  EXPECT_TRUE(status.link) << status.error;
+  EXPECT_NE(open->OpenFolder("link", true, status), nullptr) << status.error;
 }
 
 TEST(WindowsReplacement, AReportThatCannotBeMadeGivesTheSystemsReason) {

@@ -4,7 +4,6 @@
 // renameat, linkat, mkdirat), never by a path that a link could redirect.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <utility>
 
 #include "platform/disk_file_services.h"
 #include "platform/disk_file_services_system.h"
+#include "platform/processes.h"
 #include "platform/temporary_name.h"
 
 namespace colvane {
@@ -206,13 +205,6 @@ FileStatus WriteIntoNewFile(int folder, const Path& name, std::string_view bytes
   if (error == 0) error = KeepReplacedPermissions(out.out.fd, folder, replaced);
   if (error == 0 && flush && ::fsync(out.out.fd) != 0) error = errno;
   return CloseNewFile(out, folder, name, error);
-}
-
-// Whether the process of that id still runs. Where the system cannot tell, it
-// counts as running: its files stay.
-bool ProcessRuns(std::uint64_t id) {
-  if (id == 0 || id > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return false;
-  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
 // The lock goes with the open file: closing it lets the next run go.

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
 #include "platform/disk_file_services.h"
 #include "platform/disk_file_services_system.h"
+#include "platform/processes.h"
 #include "platform/temporary_name.h"
 #include "platform/windows_paths.h"
 
@@ -269,18 +269,6 @@ std::unique_ptr<FolderLock> LockFolderAt(const Path& folder, FileStatus& status)
   }
   status = {};
   return std::make_unique<DiskFolderLock>(file.Release());
-}
-
-// Whether the process of that id still runs. Where the system cannot tell, it
-// counts as running: its files stay.
-bool ProcessRuns(std::uint64_t id) {
-  if (id > 0xFFFFFFFFu) return false;
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
-  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
-  DWORD code = 0;
-  const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
-  CloseHandle(process);
-  return !ended;
 }
 
 void RemoveStaleTemporariesIn(const Path& folder) {

@@ -5,26 +5,13 @@
 #include <string>
 #include <string_view>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/processes.h"
 
 namespace colvane {
 namespace {
 
 constexpr std::string_view kEnd = ".colvane-tmp";
 constexpr size_t kRandomDigits = 16;
-
-std::uint64_t ProcessId() {
-#ifdef _WIN32
-  return GetCurrentProcessId();
-#else
-  return static_cast<std::uint64_t>(::getpid());
-#endif
-}
 
 }  // namespace
 
@@ -35,7 +22,7 @@ Path TemporaryPath(const Path& file) {
   // Appended piece by piece: GCC 12 at -O3 takes "." + std::string for an
   // overlapping copy (-Wrestrict) and the release build's warnings are errors.
   std::string suffix(1, '.');
-  suffix += std::to_string(ProcessId());
+  suffix += std::to_string(CurrentProcessId());
   suffix += '.';
   for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(bits >> shift) & 15];
   suffix += kEnd;

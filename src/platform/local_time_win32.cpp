@@ -1,22 +1,13 @@
-// Date-time text in the user's locale form.
+// Date-time text in the user's locale form, as the Regional settings have it.
 #include "platform/local_time.h"
 
-#include <ctime>
-#include <iomanip>
-#include <locale>
-#include <sstream>
-
-#ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "platform/path_text.h"
-#endif
 
 namespace colvane {
 namespace {
-
-#ifdef _WIN32
 // The date or the time that one of GetDateFormatEx and GetTimeFormatEx writes.
 template <typename Format>
 std::wstring FormattedText(Format format) {
@@ -27,20 +18,9 @@ std::wstring FormattedText(Format format) {
   text.resize(size > 0 ? static_cast<size_t>(size - 1) : 0);  // less the final NUL
   return text;
 }
-#else
-std::locale UserLocale() {
-  try {
-    return std::locale("");
-  } catch (const std::exception&) {
-    return std::locale::classic();
-  }
-}
-#endif
-
 }  // namespace
 
 std::string LocalTimeText(WallTime time) {
-#ifdef _WIN32
   // The user's short date and long time, as the Regional settings show them.
   constexpr long long kUnixEpochIn100ns = 116444736000000000LL;
   const long long seconds =
@@ -63,15 +43,6 @@ std::string LocalTimeText(WallTime time) {
     return GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, out, size);
   });
   return AnsiCodePageText(text);
-#else
-  std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  std::ostringstream text;
-  text.imbue(UserLocale());
-  text << std::put_time(&local, "%x %X");
-  return text.str();
-#endif
 }
 
 }  // namespace colvane

@@ -35,7 +35,7 @@ const std::string& Rows() {
       if (!ReadSource(disk, path, text, kLargestSource).ok()) continue;
       SourceAnalysis analysis;
       const std::string name = path.filename().string();
-      AnalyseSource(name, text, analysis, true);
+      AnalyseSource(name, text, analysis, kEveryDetail);
       if (analysis.outcome != SourceOutcome::Listed) continue;
       sources.push_back({name, analysis.details_text});
     }

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (!dw.empty() && !in_text && !in_name) Fail("DataWindow name outside text and file name", dw);
 
   colvane::SourceAnalysis details;
-  colvane::AnalyseSource(file_name, source, details, true);
+  colvane::AnalyseSource(file_name, source, details, colvane::kEveryDetail);
   if (details.outcome != analysis.outcome) Fail("the details change the outcome", file_name);
   if (details.outcome == colvane::SourceOutcome::Listed) {
     const colvane::DataWindowText& text = details.details_text;
@@ -109,6 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       if (!colvane::IsValidUtf8(row.table) || !colvane::IsValidUtf8(row.column)) {
         Fail("a reference that is not UTF-8", row.table + "." + row.column);
       }
+    }  // ex_cols.csv's parts alone, as a run without the references reads them.
+    colvane::SourceAnalysis columns;
+    colvane::AnalyseSource(file_name, source, columns, {true, true, false});
+    if (columns.details_text.columns != text.columns || columns.details_text.sql != text.sql ||
+        columns.details_text.tables != text.tables) {
+      Fail("the details without the references differ", file_name);
     }
   }
   const std::string_view raw(reinterpret_cast<const char*>(data), size);

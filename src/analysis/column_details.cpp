@@ -85,8 +85,8 @@ std::string_view DataSourceName(DataSource source) {
   return "none";
 }
 
-void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding,
-                   DataWindowText& text) {
+void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding, DataWindowText& text,
+                   DetailsNeeds needs) {
   if (details.procedure.present) {
     text.data_source = DataSource::Procedure;
   } else if (details.retrieve.present) {
@@ -131,8 +131,8 @@ void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding,
     column.updatewhereclause = IsYes(raw.updatewhereclause);
   }
 
-  text.computes.resize(details.computes.size());
-  for (size_t i = 0; i < details.computes.size(); ++i) {
+  text.computes.resize(needs.references ? details.computes.size() : 0);
+  for (size_t i = 0; i < text.computes.size(); ++i) {
     Decode(details.computes[i].name, encoding, text.computes[i].name);
     Decode(details.computes[i].expression, encoding, text.computes[i].expression);
   }
@@ -154,7 +154,7 @@ void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding,
   }
   for (const ColumnText& column : text.columns) tables.Add(column.table);
   if (text.update_table.has_value()) tables.Add(*text.update_table);
-  MakeDataWindowReferences(source, text);
+  MakeDataWindowReferences(source, needs, text);
 }
 
 }  // namespace colvane

@@ -56,6 +56,23 @@ struct DataWindowDetails {
   std::vector<ComputedDetails> computes;     // the computed fields after the block, in order
 };
 
+// What of a DataWindow's details a run reads: each part costs a reader of
+// its own, so that a run reads only what its reports write.
+struct DetailsNeeds {
+  bool columns = false;     // the column entries, the data source and its tables
+  bool sql = false;         // the retrieve written as SQL text
+  bool references = false;  // every table and column used, and the computed fields
+
+  // Any part: the column entries are read, since every other part uses them.
+  bool Any() const { return columns || sql || references; }
+  DetailsNeeds operator|(const DetailsNeeds& other) const {
+    return {columns || other.columns, sql || other.sql, references || other.references};
+  }
+  bool operator==(const DetailsNeeds&) const = default;
+};
+
+inline constexpr DetailsNeeds kEveryDetail{true, true, true};
+
 // A flag's value: "yes" in any letter case.
 bool IsYes(const RawValue& value);
 
@@ -72,11 +89,12 @@ bool IsYes(const RawValue& value);
 //
 // The details are read ahead of the cursor, which then moves on as in the
 // names-only pass: the names cannot differ between the two. After the block,
-// the same pass goes on to the end of the body for the compute( groups that
-// stand outside any other group, and takes their name= and expression=.
+// with `computes`, the same pass goes on to the end of the body for the
+// compute( groups that stand outside any other group, and takes their name=
+// and expression=; without, the pass ends with the block.
 // (Defined in table_extraction.cpp beside FindTableColumns, whose scanner it shares.)
 bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
-                    DataWindowDetails& details);
+                    DataWindowDetails& details, bool computes = true);
 
 // The name values of the TABLE(NAME="...") groups of a PBSELECT text whose own
 // ~ escapes are already decoded, at any depth, in order; views into `select`,
@@ -133,17 +151,21 @@ struct DataWindowText {
   // the columns' dbnames, then the update table.
   std::vector<std::string> tables{};
   std::vector<ColumnText> columns{};  // entry i is column number i + 1
+  // The computed fields: with the references only.
   std::vector<ComputeText> computes{};
   // A PBSELECT written as SQL; the retrieve's SQL text; the procedure's text.
+  // Made only when the SQL is asked for.
   std::string sql{};
   // Every table and column the DataWindow uses, in the order of ex_refs.csv.
+  // Made only when the references are asked for.
   std::vector<TableReference> references{};
 
   bool operator==(const DataWindowText&) const = default;
 };
 
 // Decodes `details` into `text`, which is replaced. `encoding` is that of the
-// whole file (EncodingOf its text).
-void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding, DataWindowText& text);
+// whole file (EncodingOf its text). What `needs` leaves out stays empty.
+void DecodeDetails(const DataWindowDetails& details, ExportEncoding encoding, DataWindowText& text,
+                   DetailsNeeds needs = kEveryDetail);
 
 }  // namespace colvane

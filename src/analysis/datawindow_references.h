@@ -8,9 +8,11 @@
 
 namespace colvane {
 
-// Sets `text.sql` and `text.references` from the rest of `text` and the
-// decoded retrieve or procedure text (UTF-8), and adds the tables of the
-// `table` rows to `text.tables`. Repeated rows are dropped.
-void MakeDataWindowReferences(std::string_view source_text, DataWindowText& text);
+// Sets `text.sql` (when `needs` asks for the SQL) and `text.references`
+// (when it asks for the references) from the rest of `text` and the decoded
+// retrieve or procedure text (UTF-8), and adds the tables of the SQL text's
+// `table` rows to `text.tables` whatever it asks. Repeated rows are dropped.
+void MakeDataWindowReferences(std::string_view source_text, DetailsNeeds needs,
+                              DataWindowText& text);
 
 }  // namespace colvane

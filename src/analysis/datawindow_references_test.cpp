@@ -1,5 +1,6 @@
 // A DataWindow's references from its whole export: the order of the rows,
-// the repeats left out, and the d_drugcat export of the corpus.
+// the repeats left out, the d_drugcat export of the corpus, and each part of
+// the details read alone as it is read with every other.
 #include "analysis/datawindow_references.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
 #include "platform/disk_file_services.h"
-#include "testing/shared_data.h"
 #include "testing/reference_rows.h"
+#include "testing/shared_data.h"
 
 namespace colvane {
 namespace {
@@ -25,7 +26,7 @@ DataWindowText Analysed(std::string export_text) {
   source.buffer = std::move(export_text);
   DecodeSourceText(source);
   SourceAnalysis analysis;
-  AnalyseSource("d_x.srd", source, analysis, true);
+  AnalyseSource("d_x.srd", source, analysis, kEveryDetail);
   EXPECT_EQ(analysis.outcome, SourceOutcome::Listed);
   return analysis.details_text;
 }
@@ -101,12 +102,57 @@ TEST(DataWindowReferences, TheDrugCategoriesOfTheCorpus) {
   ASSERT_TRUE(DiskFileServices().ReadWholeFile(path, source.buffer, UINT64_MAX).ok());
   DecodeSourceText(source);
   SourceAnalysis analysis;
-  AnalyseSource("d_drugcat.srd", source, analysis, true);
+  AnalyseSource("d_drugcat.srd", source, analysis, kEveryDetail);
   const std::string rows = ReferenceRows(analysis.details_text.references);
   for (const char* expected : {"dictionary.ELEM_TBL_TYPE where", "dictionary.ELEM_NAME where",
                                "dictionary.ELEM_TYPE where", "dictionary.ELEM_DESC select"}) {
     EXPECT_NE(rows.find(expected), std::string::npos) << expected << " in " << rows;
   }
+}
+
+// A run reads only the parts its sinks ask for: each part, and each pair,
+// must come out as it does when every part is read.
+TEST(DataWindowReferences, EachPartReadAloneIsAsWithEveryPart) {
+  const fs::path root = SharedData("corpus");
+  std::error_code error;
+  if (!fs::is_directory(root, error)) {
+    GTEST_SKIP() << NoSharedData(root);
+  }
+  const DetailsNeeds needs[] = {
+      {true, false, false}, {false, true, false}, {false, false, true},
+      {true, true, false},  {true, false, true},
+  };
+  DiskFileServices disk;
+  SourceText source;
+  SourceAnalysis every;
+  SourceAnalysis part;
+  size_t with_sql_tables = 0;
+  for (const fs::path& path : CorpusExports(root)) {
+    SCOPED_TRACE(path.string());
+    ASSERT_TRUE(disk.ReadWholeFile(path, source.buffer, UINT64_MAX).ok());
+    DecodeSourceText(source);
+    AnalyseSource("d_x.srd", source, every, kEveryDetail);
+    const DataWindowText& all = every.details_text;
+    if (all.data_source == DataSource::Sql && !all.tables.empty()) ++with_sql_tables;
+    for (const DetailsNeeds& need : needs) {
+      AnalyseSource("d_x.srd", source, part, need);
+      ASSERT_EQ(part.outcome, every.outcome);
+      ASSERT_EQ(part.column_names, every.column_names);
+      if (every.outcome != SourceOutcome::Listed) continue;
+      const DataWindowText& text = part.details_text;
+      EXPECT_EQ(text.columns, all.columns);
+      EXPECT_EQ(text.tables, all.tables);
+      EXPECT_EQ(text.arguments, all.arguments);
+      EXPECT_EQ(text.sql, need.sql ? all.sql : "");
+      EXPECT_EQ(text.references.size(), need.references ? all.references.size() : 0);
+      if (need.references) {
+        EXPECT_EQ(text.references, all.references);
+      }
+      EXPECT_EQ(text.computes.size(), need.references ? all.computes.size() : 0);
+    }
+  }
+  // The tables of SQL text come from its reader, not only from the dbnames.
+  EXPECT_GT(with_sql_tables, 0u);
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST(PbSelectSql, EveryPbSelectOfTheCorpusIsSqlThatSqliteParses) {
   for (const fs::path& path : CorpusExports(root)) {
     ASSERT_TRUE(disk.ReadWholeFile(path, source.buffer, UINT64_MAX).ok());
     DecodeSourceText(source);
-    AnalyseSource(path.filename().string(), source, analysis, true);
+    AnalyseSource(path.filename().string(), source, analysis, kEveryDetail);
     const DataWindowText& text = analysis.details_text;
     if (analysis.outcome != SourceOutcome::Listed || text.data_source != DataSource::PbSelect) {
       continue;

@@ -7,16 +7,17 @@
 namespace colvane {
 
 void AnalyseSource(std::string_view file_name, const SourceText& text, SourceAnalysis& result,
-                   bool details) {
+                   DetailsNeeds details) {
   result.datawindow_name = DataWindowName(file_name, text.header);
   result.column_names.clear();
   if (ClassifySource(text) != KindTable) {
     result.outcome = SourceOutcome::NotTable;
     return;
   }
-  if (details) {
-    if (ReadTableBlock(text.body, result.column_names, result.details)) {
-      DecodeDetails(result.details, EncodingOf(text.buffer), result.details_text);
+  if (details.Any()) {
+    // The computed fields stand after the block: read only for the references.
+    if (ReadTableBlock(text.body, result.column_names, result.details, details.references)) {
+      DecodeDetails(result.details, EncodingOf(text.buffer), result.details_text, details);
       result.outcome = SourceOutcome::Listed;
       return;
     }

@@ -11,10 +11,10 @@
 namespace colvane {
 
 enum class SourceOutcome {
-  Listed,            // the columns were read from the table block
-  NotTable,          // no table block the classifier recognises; skipped
-  NoTableBlock,      // classified as a table DataWindow, but no block can be cut out
-  UnbalancedBlock,   // the same, with a block that is never closed
+  Listed,           // the columns were read from the table block
+  NotTable,         // no table block the classifier recognises; skipped
+  NoTableBlock,     // classified as a table DataWindow, but no block can be cut out
+  UnbalancedBlock,  // the same, with a block that is never closed
 };
 
 inline bool IsFailure(SourceOutcome outcome) {
@@ -26,7 +26,8 @@ struct SourceAnalysis {
   // Views into the analysed text or the file name; valid while both are.
   std::string_view datawindow_name;
   std::vector<std::string_view> column_names;  // Listed only
-  // With details asked for, and Listed: the block's details as UTF-8 text.
+  // With details asked for, and Listed: the block's details as UTF-8 text,
+  // with what was asked for.
   DataWindowDetails details;
   DataWindowText details_text;
 };
@@ -34,9 +35,9 @@ struct SourceAnalysis {
 // Analyses one decoded source. `file_name` is the name the reports give the
 // file (it supplies the DataWindow name when the header line holds none).
 // `result` is overwritten; its vector's room is reused from source to source.
-// With `details`, the same pass also reads each column entry's details and
-// the data source, decoded into `details_text`.
+// When `details` asks for any, the same pass also reads each column entry's
+// details and the data source, decoded into `details_text` with the parts asked for.
 void AnalyseSource(std::string_view file_name, const SourceText& text, SourceAnalysis& result,
-                   bool details = false);
+                   DetailsNeeds details = {});
 
 }  // namespace colvane

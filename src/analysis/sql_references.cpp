@@ -118,7 +118,8 @@ ReferenceRole RoleOf(Clause clause, bool& counted) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view sql) { TokenizeSql(sql, tokens_); }
+  // Without `columns`, only the uses of tables are kept.
+  Reader(std::string_view sql, bool columns) : columns_(columns) { TokenizeSql(sql, tokens_); }
 
   void Read(std::vector<TableReference>& rows) {
     frames_.push_back({});
@@ -462,7 +463,7 @@ class Reader {
     }
     bool counted = false;
     const ReferenceRole role = RoleOf(scope.clause, counted);
-    if (!counted) return;
+    if (!counted || !columns_) return;
     Use use;
     use.scope = s;
     use.role = role;
@@ -518,6 +519,7 @@ class Reader {
     }
   }
 
+  bool columns_;
   std::vector<SqlToken> tokens_;
   size_t i_ = 0;
   std::vector<Frame> frames_;
@@ -529,7 +531,12 @@ class Reader {
 }  // namespace
 
 void ReadSqlReferences(std::string_view sql, std::vector<TableReference>& rows) {
-  Reader reader(sql);
+  Reader reader(sql, true);
+  reader.Read(rows);
+}
+
+void ReadSqlTables(std::string_view sql, std::vector<TableReference>& rows) {
+  Reader reader(sql, false);
   reader.Read(rows);
 }
 

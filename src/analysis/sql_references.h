@@ -14,4 +14,8 @@ namespace colvane {
 // read so far. A text with no SELECT gives none.
 void ReadSqlReferences(std::string_view sql, std::vector<TableReference>& rows);
 
+// The `table` rows alone of ReadSqlReferences, in the same order, read in
+// the same pass with no column's row made.
+void ReadSqlTables(std::string_view sql, std::vector<TableReference>& rows);
+
 }  // namespace colvane

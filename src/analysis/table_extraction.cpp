@@ -465,7 +465,7 @@ void ReadComputes(Scan scan, std::vector<ComputedDetails>& computes) {
 }  // namespace
 
 bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
-                    DataWindowDetails& details) {
+                    DataWindowDetails& details, bool computes) {
   // Emptied with the room of its vectors kept, from file to file.
   const auto clear = [&] {
     names.clear();
@@ -483,7 +483,7 @@ bool ReadTableBlock(std::string_view body, std::vector<std::string_view>& names,
   clear();
   Scan scan{body};
   if (LocateBlock(scan) && ReadBlock(scan, names, &details)) {
-    ReadComputes(scan, details.computes);
+    if (computes) ReadComputes(scan, details.computes);
     return true;
   }
   clear();

@@ -24,7 +24,8 @@ class WindowDetails : public RunSink {
   explicit WindowDetails(bool write_csv, RowsReceiver receiver = {})
       : write_csv_(write_csv), receiver_(std::move(receiver)) {}
 
-  bool NeedsDetails() const override { return true; }
+  // The grid's fields are ex_cols.csv's: the SQL, and no references.
+  DetailsNeeds NeedsDetails() const override { return {true, true, false}; }
   std::optional<RunError> Begin(const RunStart& start) override;
   void Prepare(const SourceToPrepare& source, PreparedText& text) const override;
   void Source(const SourceEvent& source, const PreparedText& prepared) override;

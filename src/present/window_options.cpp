@@ -12,7 +12,6 @@ RunOptions RunOptionsFor(const Path& folder, const WindowOptions& options, int j
   run.uses = options.uses;
   // How a refusal for want of .srd files tells the user to read the libraries.
   run.libraries_choice = "tick \"Read .pbl libraries\"";
-  run.details = true;
   run.jobs = jobs;
   return run;
 }

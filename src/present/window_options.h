@@ -15,8 +15,8 @@ struct WindowOptions {
 };
 
 // The options of a run on `folder` as typed (the run removes the blanks).
-// The window's grid shows every column's details, so a run from a window
-// always reads them; whether ex_cols.csv is written is the details box's alone.
+// The window's grid shows every column's details: its WindowDetails sink asks
+// the run for them; whether ex_cols.csv is written is the details box's alone.
 RunOptions RunOptionsFor(const Path& folder, const WindowOptions& options, int jobs);
 
 }  // namespace colvane

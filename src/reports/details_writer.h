@@ -38,7 +38,8 @@ class DetailsWriter : public RunSink {
       : csv_(csv), json_(json), refs_(refs), piece_bytes_(piece_bytes), sync_bytes_(sync_bytes) {}
   ~DetailsWriter() override { Abandon(); }
 
-  bool NeedsDetails() const override { return true; }
+  // ex_cols.csv and ex_cols.json carry the SQL; ex_cols.json and ex_refs.csv the references.
+  DetailsNeeds NeedsDetails() const override { return {true, csv_ || json_, json_ || refs_}; }
   std::optional<RunError> Begin(const RunStart& start) override;
   void Prepare(const SourceToPrepare& source, PreparedText& text) const override;
   void Source(const SourceEvent& source, const PreparedText& prepared) override;

@@ -14,7 +14,7 @@ class FindPrinter : public RunSink {
  public:
   FindPrinter(FindName name, std::FILE* out) : name_(std::move(name)), out_(out) {}
 
-  bool NeedsDetails() const override { return true; }
+  DetailsNeeds NeedsDetails() const override { return {true, false, true}; }
   // The header row, held until the first rows are written, so that a refused
   // run prints nothing.
   std::optional<RunError> Begin(const RunStart& start) override;

@@ -262,7 +262,7 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
   RunOptions options = given;
   options.folder = ResolveDriveRelative(TrimBlanks(given.folder));
   for (const RunSink* sink : services.sinks) {
-    options.details = options.details || sink->NeedsDetails();
+    options.details = options.details | sink->NeedsDetails();
   }
   // A project's libraries are read whether they are files or folders.
   options.libraries = given.libraries || !given.projects.empty();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/column_details.h"
 #include "platform/file_services.h"
 
 namespace colvane {
@@ -39,8 +40,9 @@ struct RunOptions {
   // What the user does to read libraries, in the words of the front end: the
   // refusal of a folder with libraries and no .srd file says it.
   std::string_view libraries_choice = "add --libraries";
-  // Read each column entry's details too (for ex_cols.csv, ex_cols.json or a search).
-  bool details = false;
+  // The parts of each DataWindow's details to read too (for ex_cols.csv,
+  // ex_cols.json, ex_refs.csv or a search); the sinks add what they need.
+  DetailsNeeds details = {};
   // Also read every other export (.srw .sru .srm .srf .srs .sra) and every
   // source entry of the libraries, and write ex_uses.csv and ex_unused.txt.
   bool uses = false;

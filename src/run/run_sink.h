@@ -40,8 +40,9 @@ class RunSink {
  public:
   virtual ~RunSink() = default;
 
-  // The sink reads each column entry's details: the run's analysis then reads them too.
-  virtual bool NeedsDetails() const { return false; }
+  // The parts of each DataWindow's details the sink reads: the run's
+  // analysis then reads them too, and no other.
+  virtual DetailsNeeds NeedsDetails() const { return {}; }
 
   // The run is about to take its sources. A sink that cannot take them (a
   // report that cannot be made) refuses with the reason; the run then ends

@@ -1,7 +1,8 @@
 // The window's "Columns" grid at 200,000 rows: filtering it (the text a user
 // types, and one that matches nothing, which reads every field), sorting it,
-// and the bytes it holds. The rows are the corpus's own ex_cols.csv rows,
-// repeated under other file names until there are enough.
+// and the bytes it holds. The rows are the corpus's own ex_cols.csv rows, as
+// a run hands them to the window, repeated under other file names until
+// there are enough.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,21 +36,21 @@ const std::string& Rows() {
       if (!ReadSource(disk, path, text, kLargestSource).ok()) continue;
       SourceAnalysis analysis;
       const std::string name = path.filename().string();
-      AnalyseSource(name, text, analysis, kEveryDetail);
+      AnalyseSource(name, text, analysis, {true, true, false});
       if (analysis.outcome != SourceOutcome::Listed) continue;
       sources.push_back({name, analysis.details_text});
     }
-    std::string csv;
+    std::string made;
     std::size_t count = 0;
     for (int copy = 0; count < kRows && !sources.empty(); ++copy) {
       for (const Source& source : sources) {
         const std::string file = "copy" + std::to_string(copy) + "/" + source.name;
-        AppendDetailsCsvRows({file, source.name}, source.details, csv);
+        AppendGridRows({file, source.name}, source.details, made);
         count += source.details.columns.size();
         if (count >= kRows) break;
       }
     }
-    return csv;
+    return made;
   }();
   return rows;
 }
@@ -57,7 +58,7 @@ const std::string& Rows() {
 ColumnGrid& FullGrid() {
   static ColumnGrid grid = [] {
     ColumnGrid filled;
-    filled.AddCsvRows(Rows());
+    filled.AddRows(Rows());
     return filled;
   }();
   return grid;

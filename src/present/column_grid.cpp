@@ -14,17 +14,19 @@ namespace colvane {
 
 namespace {
 
-// ex_cols.csv's fields: the DataWindow's (file, datawindow, then
-// update_table to arguments) and the column entry's between them.
-constexpr std::size_t kFieldCount = 20;
-constexpr std::size_t kColumnFieldsBegin = 2;
-constexpr std::size_t kColumnFieldsEnd = 14;
+// Fields of ex_cols.csv's rows the grid reads for itself.
 constexpr std::size_t kColumnNumber = 2;
 constexpr std::size_t kTable = 5;
 constexpr std::size_t kDbColumn = 6;
 constexpr std::size_t kUpdateWhere = 15;
 constexpr std::size_t kSql = 17;
 constexpr std::size_t kTables = 18;
+constexpr std::size_t kRowFields = kColumnFieldsEnd - kColumnFieldsBegin;
+constexpr std::size_t kOwnFields = kDetailsCsvFields - kRowFields;
+
+// The records of AppendGridRows: a DataWindow's own fields, or a row's.
+constexpr char kDataWindowRecord = 'D';
+constexpr char kRowRecord = 'R';
 
 // A field as the grid shows it: without the "'" that AppendCsvField puts
 // before a text a spreadsheet would take for a formula, and puts back on saving.
@@ -81,6 +83,22 @@ void AppendField(std::string_view field, std::string& arena) {
     arena += static_cast<char>(length != 0 ? low | 0x80 : low);
   } while (length != 0);
   arena += field;
+}
+
+// Moves `at` past `count` fields of `text`; false when they do not fit in it.
+bool SkipFields(std::string_view text, std::size_t& at, std::size_t count) {
+  for (std::size_t field = 0; field < count; ++field) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      if (at >= text.size() || shift > 56) return false;
+      const auto byte = static_cast<unsigned char>(text[at++]);
+      length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) break;
+    }
+    if (length > text.size() - at) return false;
+    at += length;
+  }
+  return true;
 }
 
 // The field `index` of the fields starting at `at`.
@@ -156,26 +174,66 @@ ColumnGrid::ColumnGrid() {
   ReadRecord(text, captions_);
 }
 
+void AppendGridRows(const DataWindowNames& names, const DataWindowText& details, std::string& out) {
+  if (details.columns.empty()) return;
+  DataWindowFields own;
+  GetDataWindowFields(names, details, own);
+  out += kDataWindowRecord;
+  for (const std::string_view field : own.fields) AppendField(field, out);
+  ColumnFields column;
+  for (std::size_t i = 0; i < details.columns.size(); ++i) {
+    GetColumnFields(i + 1, details.columns[i], column);
+    out += kRowRecord;
+    for (const std::string_view field : column.fields) AppendField(field, out);
+  }
+}
+
+void ColumnGrid::AddRows(std::string_view rows) {
+  last_datawindow_key_.clear();
+  AddRecords(rows);
+}
+
 void ColumnGrid::AddCsvRows(std::string_view csv) {
-  const std::size_t first = rows_.size();
+  std::string records;
   std::vector<std::string> fields;
   std::string key;
   while (!csv.empty()) {
     ReadRecord(csv, fields);
-    if (fields.size() != kFieldCount) continue;
+    if (fields.size() != kDetailsCsvFields) continue;
     key.clear();
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
+    for (std::size_t i = 0; i < kDetailsCsvFields; ++i) {
       if (i < kColumnFieldsBegin || i >= kColumnFieldsEnd) AppendField(fields[i], key);
     }
-    if (datawindows_.empty() || key != last_datawindow_key_) {
-      datawindows_.push_back(arena_.size());
-      arena_ += key;
+    if (key != last_datawindow_key_) {
+      records += kDataWindowRecord;
+      records += key;
       last_datawindow_key_ = key;
     }
-    rows_.push_back({arena_.size(), static_cast<std::uint32_t>(datawindows_.size() - 1)});
+    records += kRowRecord;
     for (std::size_t i = kColumnFieldsBegin; i < kColumnFieldsEnd; ++i) {
-      AppendField(fields[i], arena_);
+      AppendField(fields[i], records);
     }
+  }
+  AddRecords(records);
+}
+
+void ColumnGrid::AddRecords(std::string_view records) {
+  const std::size_t first = rows_.size();
+  std::size_t at = 0;
+  while (at < records.size()) {
+    const char kind = records[at++];
+    std::size_t end = at;
+    // What is no whole record, or a row before any DataWindow, ends the rows.
+    if (kind == kDataWindowRecord && SkipFields(records, end, kOwnFields)) {
+      datawindows_.push_back(arena_.size());
+    } else if (kind == kRowRecord && !datawindows_.empty() &&
+               SkipFields(records, end, kRowFields)) {
+      rows_.push_back({arena_.size(), static_cast<std::uint32_t>(datawindows_.size() - 1)});
+    } else {
+      break;
+    }
+    arena_.append(records, at, end - at);
+    at = end;
   }
   if (rows_.size() == first) return;
   for (std::size_t row = first; row < rows_.size(); ++row) {
@@ -213,7 +271,7 @@ std::string_view ColumnGrid::RowField(std::size_t row, std::size_t column) const
 }
 
 std::string_view ColumnGrid::Field(std::size_t shown_row, std::size_t column) const {
-  if (shown_row >= shown_.size() || column >= kFieldCount) return {};
+  if (shown_row >= shown_.size() || column >= kDetailsCsvFields) return {};
   return RowField(shown_[shown_row], column);
 }
 
@@ -222,7 +280,7 @@ std::string ColumnGrid::CountLine() const {
 }
 
 bool ColumnGrid::DataWindowMatches(std::size_t row) const {
-  for (std::size_t column = 0; column < kFieldCount; ++column) {
+  for (std::size_t column = 0; column < kDetailsCsvFields; ++column) {
     if (column == kColumnFieldsBegin) column = kColumnFieldsEnd;
     // The query's text names many columns: it would take every row of the DataWindow.
     if (column == kSql) continue;
@@ -301,7 +359,7 @@ void ColumnGrid::RebuildShown() {
 }
 
 void ColumnGrid::SortBy(std::size_t column, bool descending) {
-  if (column >= kFieldCount) return;
+  if (column >= kDetailsCsvFields) return;
   sort_column_ = column;
   descending_ = descending;
   sorted_ = true;
@@ -327,14 +385,14 @@ void ColumnGrid::SetFilter(std::string_view text) {
 
 std::string ColumnGrid::CopyText(std::span<const std::size_t> shown_rows) const {
   std::string text;
-  for (std::size_t column = 0; column < kFieldCount; ++column) {
+  for (std::size_t column = 0; column < kDetailsCsvFields; ++column) {
     if (column > 0) text += '\t';
     AppendTabField(captions_[column], text);
   }
   text += "\r\n";
   for (const std::size_t shown_row : shown_rows) {
     if (shown_row >= shown_.size()) continue;
-    for (std::size_t column = 0; column < kFieldCount; ++column) {
+    for (std::size_t column = 0; column < kDetailsCsvFields; ++column) {
       if (column > 0) text += '\t';
       AppendTabField(Field(shown_row, column), text);
     }
@@ -347,7 +405,7 @@ std::string ColumnGrid::CsvText() const {
   std::string text(kUtf8ByteOrderMark);
   AppendDetailsCsvHeader(text);
   for (std::size_t shown_row = 0; shown_row < shown_.size(); ++shown_row) {
-    for (std::size_t column = 0; column < kFieldCount; ++column) {
+    for (std::size_t column = 0; column < kDetailsCsvFields; ++column) {
       if (column > 0) text += ',';
       AppendCsvField(Field(shown_row, column), text);
     }

@@ -13,6 +13,12 @@
 
 namespace colvane {
 
+// A DataWindow's rows as the grid takes them: its own fields (file,
+// datawindow, update_table to arguments) once, then each column entry's, each
+// field the text ex_cols.csv writes for it before quoting. Nothing for a
+// DataWindow without entries.
+void AppendGridRows(const DataWindowNames& names, const DataWindowText& details, std::string& out);
+
 class ColumnGrid {
  public:
   ColumnGrid();
@@ -21,9 +27,12 @@ class ColumnGrid {
   std::size_t ColumnCount() const { return captions_.size(); }
   std::string_view Caption(std::size_t column) const { return captions_[column]; }
 
-  // Rows as ex_cols.csv holds them (without its header): the lines a run
-  // makes for each DataWindow. They join the shown rows at their place in
-  // the sort order, when the filter takes them.
+  // Rows as AppendGridRows makes them for each DataWindow of a run. They
+  // join the shown rows at their place in the sort order, when the filter
+  // takes them.
+  void AddRows(std::string_view rows);
+  // Rows as ex_cols.csv holds them (without its header); a row whose
+  // DataWindow fields are those of the row before joins its DataWindow.
   void AddCsvRows(std::string_view csv);
   void Clear();
 
@@ -62,6 +71,7 @@ class ColumnGrid {
     std::uint64_t fields;      // where its column fields start in arena_
     std::uint32_t datawindow;  // index into datawindows_
   };
+  void AddRecords(std::string_view records);
   std::string_view RowField(std::size_t row, std::size_t column) const;
   // The filter's judgement of the row's DataWindow fields, and of its column fields.
   bool DataWindowMatches(std::size_t row) const;
@@ -88,7 +98,7 @@ class ColumnGrid {
   std::size_t sort_column_ = 0;
   bool sorted_ = false;
   bool descending_ = false;
-  // The DataWindow of the rows last added, to join a DataWindow's rows.
+  // The DataWindow fields of the CSV rows last added, to join a DataWindow's rows.
   std::string last_datawindow_key_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reports/details_reports.h"
@@ -24,8 +25,8 @@ ColumnText Column(std::string name, std::string dbname, std::string type, bool k
   return column;
 }
 
-// Two DataWindows as a run hands them over, with fields that CSV must quote.
-std::string FixtureRows() {
+// Two DataWindows with fields that CSV must quote.
+std::vector<std::pair<DataWindowNames, DataWindowText>> FixtureDataWindows() {
   DataWindowText customers;
   customers.data_source = DataSource::PbSelect;
   customers.update_table = "dbo.customer";
@@ -45,9 +46,16 @@ std::string FixtureRows() {
   orders.columns = {Column("ID", "orders.id", "long"),
                     Column("customerid", "orders.customerid", "long"),
                     Column("zz", "customer_customerid", "long")};
+  return {{{"d_customers.srd", "d_customers"}, customers},
+          {{"app.pbl/d_orders.srd", "d_orders"}, orders}};
+}
+
+// Their rows as ex_cols.csv holds them.
+std::string FixtureRows() {
   std::string csv;
-  AppendDetailsCsvRows({"d_customers.srd", "d_customers"}, customers, csv);
-  AppendDetailsCsvRows({"app.pbl/d_orders.srd", "d_orders"}, orders, csv);
+  for (const auto& [names, details] : FixtureDataWindows()) {
+    AppendDetailsCsvRows(names, details, csv);
+  }
   return csv;
 }
 
@@ -88,6 +96,38 @@ TEST(ColumnGrid, RowsAreExColsCsvsRows) {
   AppendDetailsCsvHeader(expected);
   expected += rows;
   EXPECT_EQ(grid.CsvText(), expected);
+}
+
+// A run hands the window each DataWindow's fields once, not on every row:
+// the grid must still hold ex_cols.csv's rows, and a record cut short must
+// not be read past its end.
+TEST(ColumnGrid, RowsAsARunHandsThemAreExColsCsvsRows) {
+  ColumnGrid from_csv;
+  from_csv.AddCsvRows(FixtureRows());
+  ColumnGrid from_run;
+  std::string rows;
+  for (const auto& [names, details] : FixtureDataWindows()) {
+    std::string one;
+    AppendGridRows(names, details, one);
+    from_run.AddRows(one);
+    rows += one;
+  }
+  ASSERT_EQ(from_run.RowCount(), from_csv.RowCount());
+  for (std::size_t row = 0; row < from_csv.RowCount(); ++row) {
+    for (std::size_t column = 0; column < from_csv.ColumnCount(); ++column) {
+      EXPECT_EQ(from_run.Field(row, column), from_csv.Field(row, column)) << row << ", " << column;
+    }
+  }
+  EXPECT_EQ(from_run.CsvText(), from_csv.CsvText());
+
+  for (std::size_t cut = 0; cut < rows.size(); ++cut) {
+    ColumnGrid grid;
+    grid.AddRows(std::string_view(rows).substr(0, cut));
+    EXPECT_LE(grid.RowCount(), 6U);
+    for (std::size_t row = 0; row < grid.RowCount(); ++row) {
+      EXPECT_EQ(grid.Field(row, kName), from_csv.Field(row, kName));
+    }
+  }
 }
 
 TEST(ColumnGrid, StableSortByAnyColumn) {

@@ -1,8 +1,11 @@
-// The grid's rows are the CSV writer's lines, so that they are ex_cols.csv's
-// rows whether or not the file is written.
+// The grid's rows are made from the fields of the CSV writer's rows, so that
+// they are ex_cols.csv's rows whether or not the file is written, but with
+// what repeats on each row of a DataWindow (its SQL above all) once.
 #include "present/window_details.h"
 
 #include <utility>
+
+#include "present/column_grid.h"
 
 namespace colvane {
 
@@ -11,17 +14,29 @@ std::optional<RunError> WindowDetails::Begin(const RunStart& start) {
   return writer_.Begin(start);
 }
 
+namespace {
+
+// The part of the prepared text past the writer's three.
+constexpr std::size_t kGridPart = 3;
+
+}  // namespace
+
 void WindowDetails::Prepare(const SourceToPrepare& source, PreparedText& text) const {
-  writer_.Prepare(source, text);
+  if (write_csv_) writer_.Prepare(source, text);
+  std::string& rows = text.Part(kGridPart);
+  rows.clear();
+  if (source.analysis.outcome != SourceOutcome::Listed) return;
+  AppendGridRows({source.report_name, source.analysis.datawindow_name},
+                 source.analysis.details_text, rows);
 }
 
 void WindowDetails::Source(const SourceEvent& source, const PreparedText& prepared) {
   if (source.state == SourceState::Listed) {
     if (receiver_) {
-      receiver_(prepared[0]);
+      receiver_(prepared[kGridPart]);
     } else {
       const std::lock_guard lock(mutex_);
-      rows_ += prepared[0];
+      rows_ += prepared[kGridPart];
     }
   }
   if (write_csv_) writer_.Source(source, prepared);

@@ -15,8 +15,9 @@ namespace colvane {
 
 class WindowDetails : public RunSink {
  public:
-  // Takes each listed DataWindow's grid rows on the run's thread, in the
-  // run's order, where a window orders them among its other events.
+  // Takes each listed DataWindow's grid rows (as AppendGridRows makes them,
+  // for ColumnGrid::AddRows) on the run's thread, in the run's order, where a
+  // window orders them among its other events.
   using RowsReceiver = std::function<void(std::string_view rows)>;
 
   // `write_csv`: ex_cols.csv is written as well. Without a receiver the rows
@@ -24,8 +25,12 @@ class WindowDetails : public RunSink {
   explicit WindowDetails(bool write_csv, RowsReceiver receiver = {})
       : write_csv_(write_csv), receiver_(std::move(receiver)) {}
 
-  // The grid's fields are ex_cols.csv's: the SQL, and no references.
-  DetailsNeeds NeedsDetails() const override { return {true, true, false}; }
+  // The grid's fields are ex_cols.csv's: the SQL, and no references unless
+  // ex_refs.csv is written.
+  DetailsNeeds NeedsDetails() const override {
+    const DetailsNeeds grid{true, true, false};
+    return write_csv_ ? grid | writer_.NeedsDetails() : grid;
+  }
   std::optional<RunError> Begin(const RunStart& start) override;
   void Prepare(const SourceToPrepare& source, PreparedText& text) const override;
   void Source(const SourceEvent& source, const PreparedText& prepared) override;
@@ -33,14 +38,14 @@ class WindowDetails : public RunSink {
   std::optional<RunError> Stage(const RunTimes& times, std::vector<StagedFile>& staged) override;
   void End(const RunEnd& end) override;
 
-  // The grid's rows (ex_cols.csv's lines) made since the last call. Any
+  // The grid's rows made since the last call, for ColumnGrid::AddRows. Any
   // thread may take them while the run adds more.
   std::string TakeRows();
 
  private:
   bool write_csv_;
   RowsReceiver receiver_;
-  // Renders the CSV lines always; writes them only when write_csv_.
+  // ex_cols.csv and ex_refs.csv, when write_csv_.
   DetailsWriter writer_{true, false};
   std::mutex mutex_;  // guards rows_
   std::string rows_;

@@ -15,10 +15,15 @@ void AppendCsvField(std::string_view field, std::string& out) {
   }
   out += '"';
   if (guarded) out += '\'';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  // Whole runs between quotes: an SQL text is long, and has few of them.
+  size_t from = 0;
+  for (size_t quote = field.find('"'); quote != std::string_view::npos;
+       quote = field.find('"', from)) {
+    out.append(field, from, quote + 1 - from);
+    out += '"';
+    from = quote + 1;
   }
+  out.append(field, from);
   out += '"';
 }
 

@@ -23,76 +23,6 @@ std::string Utf8Name(std::string_view name) {
 
 std::string_view YesNo(bool flag) { return flag ? "yes" : "no"; }
 
-// The fields every row of the DataWindow starts with and ends with, each
-// without the comma that joins it to the column fields.
-struct RowEdges {
-  std::string head;  // file,datawindow
-  std::string tail;  // update_table,updatewhere,data_source,sql,tables,arguments
-};
-
-RowEdges EdgesOf(const DataWindowNames& names, const DataWindowText& details) {
-  RowEdges edges;
-  AppendCsvField(Utf8Name(names.file), edges.head);
-  edges.head += ',';
-  AppendCsvField(Utf8Name(names.datawindow), edges.head);
-
-  AppendCsvField(details.update_table.value_or(""), edges.tail);
-  edges.tail += ',';
-  if (details.updatewhere.has_value()) edges.tail += std::to_string(*details.updatewhere);
-  edges.tail += ',';
-  edges.tail += DataSourceName(details.data_source);
-  edges.tail += ',';
-  AppendCsvField(details.sql, edges.tail);
-  edges.tail += ',';
-  std::string joined;
-  for (const std::string& table : details.tables) {
-    if (!joined.empty()) joined += ';';
-    joined += table;
-  }
-  AppendCsvField(joined, edges.tail);
-  edges.tail += ',';
-  joined.clear();
-  for (size_t i = 0; i < details.arguments.size(); ++i) {
-    if (i > 0) joined += ';';
-    joined += details.arguments[i].name;
-    joined += ' ';
-    joined += details.arguments[i].type;
-  }
-  AppendCsvField(joined, edges.tail);
-  return edges;
-}
-
-void AppendColumnFields(size_t number, const ColumnText& column, std::string& out) {
-  out += std::to_string(number);
-  out += ',';
-  AppendCsvField(column.name.value_or(""), out);
-  out += ',';
-  AppendCsvField(column.dbname.value_or(""), out);
-  out += ',';
-  AppendCsvField(column.table, out);
-  out += ',';
-  AppendCsvField(column.db_column, out);
-  out += ',';
-  AppendCsvField(column.type.value_or(""), out);
-  for (const bool flag : {column.key, column.identity, column.update, column.updatewhereclause}) {
-    out += ',';
-    out += YesNo(flag);
-  }
-  out += ',';
-  AppendCsvField(column.values.value_or(""), out);
-  out += ',';
-  AppendCsvField(column.initial.value_or(""), out);
-}
-
-void AppendRow(const RowEdges& edges, const ColumnText& column, size_t number, std::string& out) {
-  out += edges.head;
-  out += ',';
-  AppendColumnFields(number, column, out);
-  out += ',';
-  out += edges.tail;
-  out += "\r\n";
-}
-
 // A JSON string. The texts are UTF-8 by now; should a bad byte reach here,
 // it becomes U+FFFD, so that the file stays valid JSON.
 void AppendJsonString(std::string_view text, std::string& out) {
@@ -203,12 +133,79 @@ bool TableMatches(std::string_view table, std::string_view wanted) {
 
 void AppendDetailsCsvHeader(std::string& out) { out += kCsvHeader; }
 
+void GetDataWindowFields(const DataWindowNames& names, const DataWindowText& details,
+                         DataWindowFields& out) {
+  out.file.clear();
+  AppendNameAsUtf8(names.file, out.file);
+  out.datawindow.clear();
+  AppendNameAsUtf8(names.datawindow, out.datawindow);
+  out.updatewhere.clear();
+  if (details.updatewhere.has_value()) out.updatewhere = std::to_string(*details.updatewhere);
+  out.tables.clear();
+  for (const std::string& table : details.tables) {
+    if (!out.tables.empty()) out.tables += ';';
+    out.tables += table;
+  }
+  out.arguments.clear();
+  for (size_t i = 0; i < details.arguments.size(); ++i) {
+    if (i > 0) out.arguments += ';';
+    out.arguments += details.arguments[i].name;
+    out.arguments += ' ';
+    out.arguments += details.arguments[i].type;
+  }
+  const std::optional<std::string>& update_table = details.update_table;
+  out.fields = {out.file,
+                out.datawindow,
+                update_table ? std::string_view(*update_table) : std::string_view(),
+                out.updatewhere,
+                DataSourceName(details.data_source),
+                details.sql,
+                out.tables,
+                out.arguments};
+}
+
+void GetColumnFields(size_t number, const ColumnText& column, ColumnFields& out) {
+  const auto text = [](const std::optional<std::string>& value) {
+    return value ? std::string_view(*value) : std::string_view();
+  };
+  out.number = std::to_string(number);
+  out.fields = {out.number,           text(column.name),
+                text(column.dbname),  column.table,
+                column.db_column,     text(column.type),
+                YesNo(column.key),    YesNo(column.identity),
+                YesNo(column.update), YesNo(column.updatewhereclause),
+                text(column.values),  text(column.initial)};
+}
+
 void AppendDetailsCsvRows(const DataWindowNames& names, const DataWindowText& details,
                           std::string& out) {
   if (details.columns.empty()) return;
-  const RowEdges edges = EdgesOf(names, details);
+  DataWindowFields own;
+  GetDataWindowFields(names, details, own);
+  // What every row of the DataWindow starts and ends with, quoted once for all of them.
+  std::string head;
+  std::string tail;
+  for (size_t i = 0; i < own.fields.size(); ++i) {
+    if (i < kColumnFieldsBegin) {
+      AppendCsvField(own.fields[i], head);
+      head += ',';
+    } else {
+      tail += ',';
+      AppendCsvField(own.fields[i], tail);
+    }
+  }
+  tail += "\r\n";
+  // Room for every row at once: the SQL in `tail` makes a row long.
+  out.reserve(out.size() + details.columns.size() * (head.size() + tail.size() + 96));
+  ColumnFields column;
   for (size_t i = 0; i < details.columns.size(); ++i) {
-    AppendRow(edges, details.columns[i], i + 1, out);
+    GetColumnFields(i + 1, details.columns[i], column);
+    out += head;
+    for (size_t field = 0; field < column.fields.size(); ++field) {
+      if (field > 0) out += ',';
+      AppendCsvField(column.fields[field], out);
+    }
+    out += tail;
   }
 }
 

@@ -2,6 +2,8 @@
 // built piece by piece from decoded details so that a run can stream them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,30 @@ void AppendDetailsCsvHeader(std::string& out);
 // and so are the arguments, each its name, a blank and its type.
 void AppendDetailsCsvRows(const DataWindowNames& names, const DataWindowText& details,
                           std::string& out);
+
+// The fields of those rows before AppendCsvField writes them, for a reader
+// that keeps what repeats on every row of a DataWindow once. A row is
+//   file,datawindow, the column entry's 12 fields, then the DataWindow's 6 more.
+inline constexpr std::size_t kDetailsCsvFields = 20;
+inline constexpr std::size_t kColumnFieldsBegin = 2;  // column_number
+inline constexpr std::size_t kColumnFieldsEnd = 14;   // past initial
+
+// The DataWindow's own fields, in the order of the row: file, datawindow,
+// update_table, updatewhere, data_source, sql, tables, arguments. Views into
+// itself and the details: it stays where it was filled.
+struct DataWindowFields {
+  std::array<std::string_view, kDetailsCsvFields - (kColumnFieldsEnd - kColumnFieldsBegin)> fields;
+  std::string file, datawindow, updatewhere, tables, arguments;  // the fields made here
+};
+void GetDataWindowFields(const DataWindowNames& names, const DataWindowText& details,
+                         DataWindowFields& out);
+
+// A column entry's fields, column_number to initial; `number` counts from 1.
+struct ColumnFields {
+  std::array<std::string_view, kColumnFieldsEnd - kColumnFieldsBegin> fields;
+  std::string number;
+};
+void GetColumnFields(std::size_t number, const ColumnText& column, ColumnFields& out);
 
 // ex_cols.json, UTF-8 without a byte-order mark, written as
 //   {"folder":..,"start":..,"datawindows":[ {..},{..} ],"failed":[..],"end":..}

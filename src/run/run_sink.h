@@ -12,9 +12,9 @@ namespace colvane {
 
 // What a sink made of a source ahead of the run's turn, on a worker thread,
 // so that the run's own thread only appends it: a part for each report the
-// sink writes (three at most); their room is kept from source to source.
+// sink writes (four at most); their room is kept from source to source.
 struct PreparedText {
-  std::array<std::string, 3> parts;
+  std::array<std::string, 4> parts;
   std::string& Part(size_t index) { return parts.at(index); }
   std::string_view operator[](size_t index) const { return parts.at(index); }
 };

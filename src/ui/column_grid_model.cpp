@@ -60,12 +60,12 @@ void ColumnGridModel::AddCsvRows(std::string_view csv) {
   if (csv.empty()) return;
   if (sorted_) {
     beginResetModel();
-    grid_.AddCsvRows(csv);
+    grid_.AddRows(csv);
     shown_rows_ = RowsOf(grid_.ShownCount());
     endResetModel();
     return;
   }
-  grid_.AddCsvRows(csv);
+  grid_.AddRows(csv);
   const int now = RowsOf(grid_.ShownCount());
   if (now == shown_rows_) return;
   beginInsertRows(QModelIndex(), shown_rows_, now - 1);

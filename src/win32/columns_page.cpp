@@ -58,7 +58,7 @@ void ColumnsPage::Clear(const Path& folder) {
 }
 
 void ColumnsPage::AddCsvRows(std::string_view csv) {
-  grid_.AddCsvRows(csv);
+  grid_.AddRows(csv);
   rows_added_ = true;
 }
 

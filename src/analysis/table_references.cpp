@@ -1,7 +1,7 @@
 // Role names, unquoting and the rule that drops repeated rows.
 #include "analysis/table_references.h"
 
-#include <unordered_set>
+#include <cstdint>
 
 namespace colvane {
 namespace {
@@ -19,6 +19,22 @@ char CloserOf(char open) {
     default:
       return '\0';
   }
+}
+
+// FNV-1a over the role and the names in lower case, a zero after each name.
+// Rows of equal hashes are still compared in full.
+std::uint64_t HashOf(const TableReference& row) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  const auto add = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  };
+  add(static_cast<unsigned char>(row.role));
+  for (const std::string* name : {&row.table, &row.column}) {
+    for (const char c : *name) add(static_cast<unsigned char>(Lower(c)));
+    add(0);
+  }
+  return hash;
 }
 
 }  // namespace
@@ -108,17 +124,28 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 void DropRepeatedReferences(std::vector<TableReference>& rows, size_t from) {
-  std::unordered_set<std::string> seen;
-  std::string key;
+  if (rows.size() < from + 2) return;
+  // An open-addressed table of the rows kept, by a hash of the row in lower
+  // case: no key string is made for a row.
+  size_t size = 16;
+  while (size < 2 * (rows.size() - from)) size <<= 1;
+  constexpr std::uint32_t kFree = UINT32_MAX;
+  std::vector<std::uint32_t> kept_at(size, kFree);
   size_t kept = from;
   for (size_t i = from; i < rows.size(); ++i) {
-    key.assign(RoleName(rows[i].role));
-    key += '\0';
-    for (const char c : rows[i].table) key += Lower(c);
-    key += '\0';
-    for (const char c : rows[i].column) key += Lower(c);
-    if (!seen.insert(key).second) continue;
+    size_t slot = HashOf(rows[i]) & (size - 1);
+    bool repeated = false;
+    for (; kept_at[slot] != kFree; slot = (slot + 1) & (size - 1)) {
+      const TableReference& earlier = rows[kept_at[slot]];
+      if (earlier.role == rows[i].role && SameName(earlier.table, rows[i].table) &&
+          SameName(earlier.column, rows[i].column)) {
+        repeated = true;
+        break;
+      }
+    }
+    if (repeated) continue;
     if (kept != i) rows[kept] = std::move(rows[i]);
+    kept_at[slot] = static_cast<std::uint32_t>(kept);
     ++kept;
   }
   rows.resize(kept);

@@ -23,8 +23,7 @@ constexpr std::size_t kGridPart = 3;
 
 void WindowDetails::Prepare(const SourceToPrepare& source, PreparedText& text) const {
   if (write_csv_) writer_.Prepare(source, text);
-  std::string& rows = text.Part(kGridPart);
-  rows.clear();
+  std::string& rows = text.EmptyPart(kGridPart);
   if (source.analysis.outcome != SourceOutcome::Listed) return;
   AppendGridRows({source.report_name, source.analysis.datawindow_name},
                  source.analysis.details_text, rows);

@@ -150,12 +150,9 @@ void DetailsWriter::Join() {
 void DetailsWriter::Prepare(const SourceToPrepare& source, PreparedText& text) const {
   if (source.analysis.outcome != SourceOutcome::Listed) return;
   const DataWindowNames names{source.report_name, source.analysis.datawindow_name};
-  std::string& csv = text.Part(0);
-  std::string& json = text.Part(1);
-  std::string& refs = text.Part(2);
-  csv.clear();
-  json.clear();
-  refs.clear();
+  std::string& csv = text.EmptyPart(0);
+  std::string& json = text.EmptyPart(1);
+  std::string& refs = text.EmptyPart(2);
   if (csv_) AppendDetailsCsvRows(names, source.analysis.details_text, csv);
   // The comma that parts it from the DataWindow before is the run's to add.
   if (json_) AppendDetailsJsonDataWindow(names, source.analysis.details_text, true, json);

@@ -24,8 +24,7 @@ std::optional<RunError> FindPrinter::Begin(const RunStart&) {
 
 void FindPrinter::Prepare(const SourceToPrepare& source, PreparedText& text) const {
   if (source.analysis.outcome != SourceOutcome::Listed) return;
-  std::string& rows = text.Part(0);
-  rows.clear();
+  std::string& rows = text.EmptyPart(0);
   AppendFindReferenceRows(name_, {source.report_name, source.analysis.datawindow_name},
                           source.analysis.details_text, rows);
 }

@@ -14,8 +14,23 @@ namespace colvane {
 // so that the run's own thread only appends it: a part for each report the
 // sink writes (four at most); their room is kept from source to source.
 struct PreparedText {
+  // Room a part keeps from source to source; beyond it, EmptyPart gives the
+  // room back, so that every slot that once held a large DataWindow's
+  // details does not go on holding as much.
+  static constexpr size_t kKeptRoom = size_t{16} << 10;
+
   std::array<std::string, 4> parts;
   std::string& Part(size_t index) { return parts.at(index); }
+  // The part emptied for a new source.
+  std::string& EmptyPart(size_t index) {
+    std::string& part = parts.at(index);
+    if (part.capacity() > kKeptRoom) {
+      std::string().swap(part);
+    } else {
+      part.clear();
+    }
+    return part;
+  }
   std::string_view operator[](size_t index) const { return parts.at(index); }
 };
 

@@ -182,6 +182,19 @@ constexpr std::array<bool, 256> kBlockStops = [] {
   return stops;
 }();
 
+// The same with the details read too: also the first letter of each
+// attribute they take (dbname, type, key, identity, initial, update...,
+// values, retrieve, procedure, arguments). A word that starts with another
+// letter is none of them, wherever it stands.
+constexpr std::array<bool, 256> kDetailStops = [] {
+  std::array<bool, 256> stops = kBlockStops;
+  for (const char c : std::string_view("dtkiuvrpa")) {
+    stops[static_cast<unsigned char>(c)] = true;
+    stops[static_cast<unsigned char>(c - ('a' - 'A'))] = true;
+  }
+  return stops;
+}();
+
 // A bare value at the cursor, read ahead without moving the cursor: up to
 // white space, a `"` (which the pass reads as a string) or a ")" that no "("
 // of the value balances. Every "(" and ")" in it is one the pass counts too.
@@ -338,9 +351,10 @@ bool ReadBlock(Scan& scan, std::vector<std::string_view>& names, Details* detail
   bool named = false;     // the entry's first name attribute has been read
   std::string_view name;  // its value
   while (!scan.AtEnd()) {
-    if constexpr (!kDetails) {
-      // Only the names are sought: every byte that cannot start one is passed over.
-      while (scan.pos < text.size() && !kBlockStops[static_cast<unsigned char>(text[scan.pos])]) {
+    {
+      // Every byte that cannot start what is sought is passed over.
+      const std::array<bool, 256>& stops = kDetails ? kDetailStops : kBlockStops;
+      while (scan.pos < text.size() && !stops[static_cast<unsigned char>(text[scan.pos])]) {
         ++scan.pos;
       }
       if (scan.AtEnd()) break;

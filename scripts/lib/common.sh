@@ -46,8 +46,12 @@ ensure_packages() {
 # Configures and builds the project into $COLVANE_BUILD, with warnings as
 # errors (extra arguments go to cmake). COLVANE_TARGETS, when set, names the
 # targets to build instead of all of them.
+# The test builds keep line tables (-g1) for backtraces, not full debug
+# information, which takes a third of the compile time; COLVANE_OPTIMIZE
+# overrides the level (the sanitizer builds take -O1, which halves theirs).
 build_project() {
   cmake -S "$COLVANE_ROOT" -B "$COLVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${COLVANE_OPTIMIZE:--O2} -g1 -DNDEBUG" \
     -DCOLVANE_WERROR=ON "$@" >/dev/null
   local targets=()
   for target in ${COLVANE_TARGETS:-}; do targets+=(--target "$target"); done

@@ -44,7 +44,8 @@ stop_wine() {
 build_windows() {
   cmake -S "$COLVANE_ROOT" -B "$COLVANE_WINDOWS_BUILD" -G Ninja -DCOLVANE_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$COLVANE_ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLVANE_BUILD_UI=OFF "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    -DCOLVANE_BUILD_UI=OFF "$@" >/dev/null
   cmake --build "$COLVANE_WINDOWS_BUILD"
 }
 

@@ -111,8 +111,8 @@ FileStatus CopyIntoNewFile(const Path& source, const Path& destination) {
 }
 
 // Writes `bytes` into `destination`, which must not exist yet, flushed to the
-// disk; removes what it made when any step fails.
-FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
+// disk unless `flush` is false; removes what it made when any step fails.
+FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes, bool flush = true) {
   OwnedHandle out(CreateNewFile(destination));
   if (!out.ok()) return LastWindowsError();
   FileStatus status;
@@ -123,22 +123,21 @@ FileStatus WriteIntoNewFile(const Path& destination, std::string_view bytes) {
       status = LastWindowsError();
     done += put;
   }
-  // Windows has no call that puts many files on the disk at once: each one is flushed here.
-  if (status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();
+  if (flush && status.ok() && !FlushFileBuffers(out.handle)) status = LastWindowsError();
   CloseHandle(out.Release());
   if (!status.ok()) DeleteFileW(SystemPath(destination).c_str());
   return status;
 }
 
 // The rename alone, keeping the attributes the file has.
-FileStatus RenameInPlace(const Path& from, const Path& to) {
+FileStatus RenameInPlace(const Path& from, const Path& to, bool flush = true) {
   // A plain rename refuses an existing target on Windows; this replaces it, and
-  // returns only once the new name is on the disk. A file that another
+  // returns only once the new name is on the disk (unless `flush` is false). A file that another
   // program (a second run, a virus scanner) has open for a moment cannot be
   // replaced: a few tries let that moment pass; a file held open stays a failure.
   for (int attempt = 1;; ++attempt) {
     if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                    MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0))) {
       return {};
     }
     const DWORD error = GetLastError();
@@ -162,10 +161,10 @@ void RemoveFileAt(const Path& path) {
 
 // A whole new file at a temporary beside `destination` replaces it in one
 // rename, so that an older file stays whole until the new one is. The rename
-// went through to the disk: there is no folder to flush.
-FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination) {
+// went through to the disk (unless `flush` is false): there is no folder to flush.
+FileStatus ReplaceWithTemporary(const Path& temporary, const Path& destination, bool flush = true) {
   ClearReadOnly(SystemPath(destination));
-  FileStatus renamed = RenameInPlace(temporary, destination);
+  FileStatus renamed = RenameInPlace(temporary, destination, flush);
   if (!renamed.ok()) RemoveFileAt(temporary);
   return renamed;
 }
@@ -350,9 +349,14 @@ class WindowsWriteFolder : public WriteFolder {
     return ReplaceWithTemporary(temporary, path);
   }
 
-  // Each file is flushed as it is written: Windows has no call for many at once.
+  // Neither the file nor its rename waits for the disk: SyncWrittenFiles puts them there.
   FileStatus WriteFileUnsynced(const Path& name, std::string_view bytes) override {
-    return WriteWholeFile(name, bytes);
+    const Path path = path_ / name;
+    const Path temporary = TemporaryPath(path);
+    if (FileStatus written = WriteIntoNewFile(temporary, bytes, false); !written.ok()) {
+      return written;
+    }
+    return ReplaceWithTemporary(temporary, path, false);
   }
 
   std::unique_ptr<ReportFile> OpenReportFile(const Path& name, FileStatus& status) override {
@@ -532,9 +536,75 @@ FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& conten
   return {};
 }
 
+namespace {
+
+// The volume that holds `folder`, opened to be flushed whole ("\\?\Volume{...}"
+// without its final backslash); only an administrator may.
+HANDLE OpenVolumeOf(const Path& folder, std::wstring& volume) {
+  std::error_code error;
+  const std::wstring absolute = fs::absolute(folder, error).wstring();
+  std::wstring mount(absolute.size() + 2, L'\0');
+  volume.assign(64, L'\0');
+  if (error ||
+      !GetVolumePathNameW(absolute.c_str(), mount.data(), static_cast<DWORD>(mount.size())) ||
+      !GetVolumeNameForVolumeMountPointW(mount.c_str(), volume.data(),
+                                         static_cast<DWORD>(volume.size()))) {
+    volume.clear();
+    return INVALID_HANDLE_VALUE;
+  }
+  volume.resize(volume.find(L'\0'));
+  if (!volume.empty() && volume.back() == L'\\') volume.pop_back();
+  return CreateFileW(volume.c_str(), GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Each file directly in `folder` that can be written, then the folder's own
+// entries. A file that cannot be opened for writing (read-only, or held by
+// another program) was not written by this program just now.
+FileStatus FlushEachFileIn(const Path& folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((SystemPath(folder) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return LastWindowsError();
+  FileStatus status;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                   FILE_ATTRIBUTE_READONLY)) != 0) {
+      continue;
+    }
+    OwnedHandle file(CreateFileW(SystemPath(folder / found.cFileName).c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file.ok() && !FlushFileBuffers(file.handle)) status = LastWindowsError();
+  } while (status.ok() && FindNextFileW(search, &found));
+  FindClose(search);
+  if (!status.ok()) return status;
+  OwnedHandle entries(CreateFileW(SystemPath(folder).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (entries.ok()) FlushFileBuffers(entries.handle);
+  return {};
+}
+
+}  // namespace
+
 FileStatus DiskFileServices::SyncWrittenFiles(const std::vector<Path>& folders) {
-  // Each file was flushed as it was written, and each rename went through to the disk.
-  (void)folders;
+  // Flushing a volume puts all its files and names on the disk at once, as
+  // syncfs does; it takes an administrator. For anyone else each file of the
+  // folders is flushed, once all of them are written.
+  std::vector<std::wstring> flushed;
+  for (const Path& folder : folders) {
+    if (GetFileAttributesW(SystemPath(folder).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      return LastWindowsError();
+    }
+    std::wstring name;
+    OwnedHandle volume(OpenVolumeOf(folder, name));
+    if (!name.empty() && std::find(flushed.begin(), flushed.end(), name) != flushed.end()) continue;
+    if (volume.ok() && FlushFileBuffers(volume.handle)) {
+      flushed.push_back(name);
+      continue;
+    }
+    if (FileStatus each = FlushEachFileIn(folder); !each.ok()) return each;
+  }
   return {};
 }
 

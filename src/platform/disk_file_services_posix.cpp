@@ -466,6 +466,12 @@ bool DiskFileServices::IsFile(const Path& path) {
   return fs::exists(path, error) && !fs::is_directory(path, error);
 }
 
+std::uint64_t DiskFileServices::FileSize(const Path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 // The directory's own word on each entry's type (d_type) spares a stat per
 // file; only a link, or an entry of a file system that does not say, is
 // looked up, and a link counts as what it points to.

@@ -129,6 +129,12 @@ class FileServices {
   // file and never opens anything but a regular file.
   virtual FileStatus ReadWholeFile(const Path& path, std::string& contents,
                                    std::uint64_t largest) = 0;
+  // The size of a regular file, as the read-ahead reckons the room its read
+  // takes; 0 when it cannot be told (reading it then says why).
+  virtual std::uint64_t FileSize(const Path& path) {
+    (void)path;
+    return 0;
+  }
 
   // Opens the folder `path` to write into it. A link there is followed: the
   // folder a user names may be one; below it, WriteFolder::OpenFolder refuses them.

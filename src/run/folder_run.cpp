@@ -3,9 +3,11 @@
 // the copies, the commit) on its own thread.
 #include "run/folder_run.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -57,22 +59,6 @@ struct Run {
   }
 };
 
-// One source as the run takes it, read and analysed.
-struct TakenSource {
-  const Path& name;                // relative to the run folder; its copy's name in Error_files
-  const std::string& report_name;  // as the reports write it, "/" between folders
-  const FileStatus& read;          // why it could not be read; ok when it was
-  const SourceAnalysis& analysis;  // meaningful only when it was read
-  const std::vector<PreparedText>& prepared;  // what each sink made of it
-  // A library entry's export, which its copy holds; empty for a file, which is copied itself.
-  std::string_view export_bytes;
-  bool is_entry = false;
-  // With uses asked for: the source's uses, and whether it is another export than a DataWindow.
-  const ObjectUses* uses = nullptr;
-  ExportEncoding encoding = ExportEncoding::Utf8;
-  bool other_export = false;
-};
-
 // Has every sink prepare a source that was read.
 void PrepareForSinks(const std::vector<RunSink*>& sinks, std::string_view report_name,
                      const SourceAnalysis& analysis, std::vector<PreparedText>& prepared) {
@@ -80,14 +66,15 @@ void PrepareForSinks(const std::vector<RunSink*>& sinks, std::string_view report
   for (size_t i = 0; i < sinks.size(); ++i) sinks[i]->Prepare({report_name, analysis}, prepared[i]);
 }
 
-// Counts the source and its outcome, copies a failed source, and tells the sinks.
-void TakeSource(const Run& run, const TakenSource& source) {
+// Counts the source and its outcome, copies a failed source (a library's entry
+// as its export, a file itself), and tells the sinks.
+void TakeSource(const Run& run, const AnalysedSource& source, bool is_entry) {
   RunTotals& totals = run.result.totals;
   ++totals.seen;
   run.result.times.seconds = run.clock.Seconds();
   for (RunSink* sink : run.services.sinks) sink->Taken({totals.seen, run.result.times.seconds});
 
-  const Path path = run.options.folder / source.name;
+  const Path& path = source.path;
   SourceEvent event{source.name, path, source.report_name, SourceState::Unreadable,
                     source.analysis};
   std::string copy_reason;
@@ -125,7 +112,7 @@ void TakeSource(const Run& run, const TakenSource& source) {
         event.state = SourceState::Failed;
         if (!run.options.copy_failed) break;
         const CopyResult copy =
-            !source.is_entry
+            !is_entry
                 ? CopyFailedSource(run.writes, run.error_folder, path, source.name)
                 : SaveFailedExport(run.writes, run.error_folder, source.export_bytes, source.name);
         if (copy.ok) {
@@ -143,7 +130,7 @@ void TakeSource(const Run& run, const TakenSource& source) {
     }
   }
   if (source.read.ok() && run.options.uses) {
-    event.uses = source.uses;
+    event.uses = &source.uses;
     event.encoding = source.encoding;
   }
   static const PreparedText kNothingPrepared;
@@ -155,54 +142,41 @@ void TakeSource(const Run& run, const TakenSource& source) {
   }
 }
 
-// The room a library's DataWindows are analysed in, one after another.
-struct EntryRoom {
-  SourceText text;
-  SourceAnalysis analysis;
-  std::vector<PreparedText> prepared;
-  std::string export_bytes;
-  ObjectUses uses;
-  ExportEncoding encoding = ExportEncoding::Utf8;
+// The workers that analyse the entries of the run's libraries, started at
+// its first library and given each library in turn.
+struct EntryWorkers {
+  std::atomic<size_t>& held;  // shared with the files' read-ahead
+  std::unique_ptr<SourcePipeline> pipeline;
 };
 
-// Every DataWindow of a library, one source each, analysed here in turn (a
-// library is read whole by a worker, its entries are small); a library that
-// cannot be read counts as one source that could not be read.
-void TakeLibrary(const Run& run, const Path& name, const AnalysedSource& listed, EntryRoom& room) {
+// Every DataWindow of a library (every export, with uses asked for), one
+// source each: the workers analyse and prepare the entries while this thread
+// takes them in the library's order. A library that cannot be read counts as
+// one source that could not be read.
+void TakeLibrary(const Run& run, const AnalysedSource& listed, EntryWorkers& workers) {
   if (!listed.read.ok()) {
-    TakeSource(run, {name, listed.report_name, listed.read, listed.analysis, listed.prepared, {}});
+    TakeSource(run, listed, false);
     return;
   }
   const LibrarySources& library = listed.library;
-  const bool uses = run.options.uses;
-  for (const PblEntry* entry : uses ? library.exports : library.datawindows) {
+  const std::vector<const PblEntry*>& entries =
+      run.options.uses ? library.exports : library.datawindows;
+  SourcePipeline::Produce produce = [&](size_t index, AnalysedSource& entry) {
+    AnalyseLibraryEntry(run.options, listed.name, library, *entries[index], entry);
+    if (entry.read.ok() && !entry.other_export) {
+      PrepareForSinks(run.services.sinks, entry.report_name, entry.analysis, entry.prepared);
+    }
+  };
+  if (workers.pipeline == nullptr) {
+    workers.pipeline = std::make_unique<SourcePipeline>(
+        entries.size(), EntryReadAhead(run.options.jobs), std::move(produce),
+        SourcePipeline::Measure{}, &workers.held);
+  } else {
+    workers.pipeline->Restart(entries.size(), std::move(produce));
+  }
+  for (size_t index = 0; index < entries.size(); ++index) {
     if (run.StopRequested()) return;
-    // An entry's name becomes a path in reports and in Error_files: one that
-    // is no plain file name (a separator, "..") is refused, never followed.
-    const std::string name_problem = ExportFileNameProblem(entry->name);
-    const Path entry_name =
-        name / (name_problem.empty() ? Path(std::u8string(entry->name.begin(), entry->name.end()))
-                                     : Path("?"));
-    const std::string report_name = ReportPathText(entry_name);
-    FileStatus entry_read = EntrySourceText(library, *entry, room.text);
-    if (!name_problem.empty()) {
-      entry_read = FileStatus::Failed("the entry \"" + entry->name +
-                                      "\" cannot be a file name: " + name_problem);
-    }
-    const bool other_export = uses && !IsDataWindowSourceName(entry->name);
-    // Only a DataWindow's export may be copied into Error_files.
-    if (entry_read.ok() && !other_export) {
-      const std::string problem = PblExportFileBytes(library.library, *entry, room.export_bytes);
-      if (!problem.empty()) entry_read = FileStatus::Failed(problem);
-    }
-    room.uses.uses.clear();
-    if (entry_read.ok() && uses) ScanExportUses(report_name, room.text, room.uses, room.encoding);
-    if (entry_read.ok() && !other_export) {
-      AnalyseSource(report_name, room.text, room.analysis, run.options.details);
-      PrepareForSinks(run.services.sinks, report_name, room.analysis, room.prepared);
-    }
-    TakeSource(run, {entry_name, report_name, entry_read, room.analysis, room.prepared,
-                     room.export_bytes, true, &room.uses, room.encoding, other_export});
+    TakeSource(run, workers.pipeline->Next(), true);
   }
 }
 
@@ -336,36 +310,32 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
   // of a source; this thread takes their results in listing order, as a
   // sequential run would.
   const std::vector<Path>& paths = listing.paths;
-  EntryRoom entry_room;
+  // The room held ahead of the run, the libraries' entries included.
+  std::atomic<size_t> held_ahead{0};
   {
-    SourcePipeline pipeline(paths.size(), RunReadAhead(options.jobs, paths.size()),
-                            [&](size_t index, AnalysedSource& source) {
-                              AnalyseListedSource(services.files, options, paths[index], source);
-                              if (source.read.ok() && !source.is_library && !source.other_export) {
-                                PrepareForSinks(services.sinks, source.report_name, source.analysis,
-                                                source.prepared);
-                              }
-                            });
+    SourcePipeline pipeline(
+        paths.size(), RunReadAhead(options.jobs, paths.size(), options.libraries),
+        [&](size_t index, AnalysedSource& source) {
+          AnalyseListedSource(services.files, options, paths[index], source);
+          if (source.read.ok() && !source.is_library && !source.other_export) {
+            PrepareForSinks(services.sinks, source.report_name, source.analysis, source.prepared);
+          }
+        },
+        [&](size_t index) { return services.files.FileSize(folder / paths[index]); }, &held_ahead);
+    // Stopped before the pipeline, whose libraries its workers read.
+    EntryWorkers entry_workers{held_ahead, nullptr};
     for (size_t index = 0; index < paths.size(); ++index) {
       if (run.StopRequested()) return EndRun(services, result, RunOutcome::Stopped);
       const AnalysedSource& source = pipeline.Next();
       if (source.is_library) {
-        TakeLibrary(run, paths[index], source, entry_room);
+        TakeLibrary(run, source, entry_workers);
       } else {
-        TakeSource(run, {paths[index],
-                         source.report_name,
-                         source.read,
-                         source.analysis,
-                         source.prepared,
-                         {},
-                         false,
-                         &source.uses,
-                         source.encoding,
-                         source.other_export});
+        TakeSource(run, source, false);
       }
     }
     if (run.StopRequested()) return EndRun(services, result, RunOutcome::Stopped);
     // Every worker is done before the reports are written.
+    entry_workers.pipeline.reset();
     pipeline.Stop();
   }
   WarnOfDuplicates(run);

@@ -2,6 +2,8 @@
 // a run's work on a source that depends on nothing but the source itself.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace colvane {
 // views into `text` and `report_name`, so an AnalysedSource stays where it was
 // filled: it is reused, never copied or moved.
 struct AnalysedSource {
+  Path name;                // relative to the run's folder; its copy's name in Error_files
   Path path;                // where the source was read from
   std::string report_name;  // its name as the reports write it, "/" between folders
   FileStatus read;          // why it could not be read; ok when it was
@@ -32,11 +35,20 @@ struct AnalysedSource {
   bool other_export = false;
   ObjectUses uses;
   ExportEncoding encoding = ExportEncoding::Utf8;
-  // A library: its DataWindows, which the run analyses in its turn; the text
-  // is then the room the library's bytes were read into.
+  // A library: its entries, which the workers analyse in the run's turn; the
+  // text is then the room the library's bytes were read into.
   bool is_library = false;
   LibrarySources library;
+  // A library's entry that failed, when failed sources are copied: the bytes
+  // of its export, which its copy in Error_files holds.
+  std::string export_bytes;
 };
+
+// The bytes a source holds in memory, read and analysed (what its sinks
+// prepared included), as the read-ahead counts them against its budget.
+size_t HeldRoom(const AnalysedSource& source);
+// Gives back the memory of a source that was large, keeping none of its room.
+void GiveBackRoom(AnalysedSource& source);
 
 // Reads the source `name` listed in `folder` and analyses it, overwriting
 // `result`. Touches nothing shared but the file services' reading, so that it
@@ -44,6 +56,13 @@ struct AnalysedSource {
 // The run's options say where the folder is, whether a .pbl file is read and
 // parsed as a library, and how large a source may be.
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
+                         AnalysedSource& result);
+
+// The library entry `entry` of `library`, listed as `library_name`, as one
+// source: its name, the text the IDE would export analysed, its uses, and the
+// bytes of its export when it failed and the options copy failed sources.
+void AnalyseLibraryEntry(const RunOptions& options, const Path& library_name,
+                         const LibrarySources& library, const PblEntry& entry,
                          AnalysedSource& result);
 
 // The uses of one export read, and the encoding of its text when it has any.

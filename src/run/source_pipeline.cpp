@@ -17,15 +17,11 @@ constexpr size_t kBytesAhead = size_t{32} << 20;
 // folder of a few hundred files still spreads over every worker.
 constexpr size_t kLargestBatch = 32;
 constexpr size_t kBatchesPerWorker = 8;
-
-// The room a slot's text takes, whether it holds a source or only its buffers.
-size_t RoomOf(const AnalysedSource& source) {
-  return source.text.buffer.capacity() + source.text.undecoded.capacity();
-}
+constexpr size_t kEntryBatch = 8;
 
 }  // namespace
 
-ReadAhead RunReadAhead(int jobs, size_t count) {
+ReadAhead RunReadAhead(int jobs, size_t count, bool libraries) {
   int workers = jobs;
   if (workers <= 0) {
     const unsigned threads = std::thread::hardware_concurrency();
@@ -39,13 +35,26 @@ ReadAhead RunReadAhead(int jobs, size_t count) {
   limits.batch = std::clamp<size_t>(count / (worker_count * kBatchesPerWorker), 1, kLargestBatch);
   // Two batches a worker: one it reads while the run takes the other.
   limits.sources = std::max(kSourcesPerWorker, 2 * limits.batch) * worker_count;
-  limits.bytes = kBytesAhead;
+  limits.bytes = libraries ? kBytesAhead / 4 : kBytesAhead;
   return limits;
 }
 
-SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce)
-    : count_(count), limits_(limits), produce_(std::move(produce)) {
-  if (limits_.workers <= 1 || count_ <= 1) {
+ReadAhead EntryReadAhead(int jobs) {
+  ReadAhead limits = RunReadAhead(jobs, SIZE_MAX);
+  limits.batch = kEntryBatch;
+  limits.sources =
+      std::max(kSourcesPerWorker, 2 * limits.batch) * static_cast<size_t>(limits.workers);
+  return limits;
+}
+
+SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce, Measure measure,
+                               std::atomic<size_t>* shared_held)
+    : count_(count),
+      limits_(limits),
+      produce_(std::move(produce)),
+      measure_(std::move(measure)),
+      held_(shared_held != nullptr ? *shared_held : own_held_) {
+  if (limits_.workers <= 1) {
     slots_ = std::make_unique<Slot[]>(1);
     return;
   }
@@ -61,7 +70,11 @@ SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce)
   }
 }
 
-SourcePipeline::~SourcePipeline() { Stop(); }
+SourcePipeline::~SourcePipeline() {
+  Stop();
+  // What the slots held goes back to a budget shared with the run's other pipelines.
+  for (size_t i = 0; i < slot_count_; ++i) held_ -= slots_[i].bytes;
+}
 
 void SourcePipeline::Stop() {
   {
@@ -79,12 +92,17 @@ bool SourcePipeline::RoomToClaim() const { return next_start_ < taken_ + slot_co
 void SourcePipeline::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    // With nothing left to claim, a worker waits for the next round (Restart).
+    if (!stop_ && next_start_ >= count_) {
+      may_start_.wait(lock, [this] { return stop_ || next_start_ < count_; });
+    }
     if (!stop_ && next_start_ < count_ && !RoomToClaim()) {
       ++waiting_workers_;
       may_start_.wait(lock, [this] { return stop_ || next_start_ >= count_ || RoomToClaim(); });
       --waiting_workers_;
     }
-    if (stop_ || next_start_ >= count_) return;
+    if (stop_) return;
+    if (next_start_ >= count_) continue;
     const size_t first = next_start_;
     const size_t end = std::min({first + limits_.batch, count_, taken_ + slot_count_});
     next_start_ = end;
@@ -93,8 +111,7 @@ void SourcePipeline::Work() {
     if (waiting_workers_ > 0 && next_start_ < count_ && RoomToClaim()) may_start_.notify_one();
     lock.unlock();
     for (size_t index = first; index < end; ++index) {
-      if (!WaitForBudget(index)) break;
-      ProduceInSlot(index);
+      if (!WaitForBudget(index) || !ProduceInSlot(index)) break;
     }
     lock.lock();
   }
@@ -117,14 +134,48 @@ bool SourcePipeline::WaitForBudget(size_t index) {
 }
 
 void SourcePipeline::Recount(Slot& slot) {
-  const size_t room = RoomOf(slot.source);
+  const size_t room = HeldRoom(slot.source);
   held_ += room;
   held_ -= slot.bytes;
   slot.bytes = room;
 }
 
-void SourcePipeline::ProduceInSlot(size_t index) {
+// A source is read only into room reserved for it in the budget, so that the
+// bytes in flight across all workers stay within it; one larger than the
+// budget, or than the room left, waits until the run waits for it. That one
+// is always read, whatever its size, so that the run goes on.
+bool SourcePipeline::ReserveRoom(size_t index, size_t& reserved) {
+  reserved = 0;
+  if (!measure_) return true;
+  const std::uint64_t size = measure_(index);
+  auto reserve = [&] {
+    if (index == taken_) return true;
+    size_t held = held_;
+    while (size <= limits_.bytes && held <= limits_.bytes - size) {
+      if (held_.compare_exchange_weak(held, held + static_cast<size_t>(size))) {
+        reserved = static_cast<size_t>(size);
+        return true;
+      }
+    }
+    return false;
+  };
+  if (reserve()) return true;
+  std::unique_lock lock(mutex_);
+  ++waiting_workers_;
+  ++budget_waiters_;
+  // The run may be waiting for a source this worker has handed in.
+  if (taker_waiting_ && TakerMayGo()) produced_.notify_one();
+  may_start_.wait(lock, [&] { return stop_ || reserve(); });
+  --budget_waiters_;
+  --waiting_workers_;
+  if (stop_) held_ -= reserved;
+  return !stop_;
+}
+
+bool SourcePipeline::ProduceInSlot(size_t index) {
   Slot& slot = slots_[index % slot_count_];
+  size_t reserved = 0;
+  if (!ReserveRoom(index, reserved)) return false;
   std::exception_ptr failure;
   try {
     produce_(index, slot.source);
@@ -132,12 +183,14 @@ void SourcePipeline::ProduceInSlot(size_t index) {
     failure = std::current_exception();
   }
   Recount(slot);
+  held_ -= reserved;
   slot.failure = failure;
   slot.ready.store(true);
   if (taker_waiting_) {
     std::lock_guard lock(mutex_);
     if (TakerMayGo()) produced_.notify_one();
   }
+  return true;
 }
 
 bool SourcePipeline::TakerMayGo() const {
@@ -160,8 +213,7 @@ void SourcePipeline::ReleaseTaken() {
   // A slot that held a large file gives its room back, so that the room kept
   // between sources stays within half the budget.
   if (slot.bytes > limits_.bytes / (2 * slot_count_)) {
-    std::string().swap(slot.source.text.buffer);
-    std::string().swap(slot.source.text.undecoded);
+    GiveBackRoom(slot.source);
     Recount(slot);
   }
   slot.failure = nullptr;
@@ -178,6 +230,19 @@ void SourcePipeline::WakeWorkers() {
   const size_t taken = taken_;
   if (budget_waiters_ == 0 && taken % std::max<size_t>(limits_.batch, 1) != 0) return;
   std::lock_guard lock(mutex_);
+  may_start_.notify_all();
+}
+
+void SourcePipeline::Restart(size_t count, Produce produce, Measure measure) {
+  if (holding_) ReleaseTaken();
+  {
+    std::lock_guard lock(mutex_);
+    count_ = count;
+    produce_ = std::move(produce);
+    measure_ = std::move(measure);
+    next_start_ = 0;
+    taken_ = 0;
+  }
   may_start_.notify_all();
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -27,18 +28,32 @@ struct ReadAhead {
 
 // The read-ahead for `jobs` (0: the machine's hardware threads, at most 8)
 // over `count` sources: never more workers than sources, a few batches of
-// sources per worker, and at most 32 MiB of text ahead of the run.
-ReadAhead RunReadAhead(int jobs, size_t count);
+// sources per worker, and at most 32 MiB of text ahead of the run. Where the
+// sources may be libraries, they take a quarter of it, so that the workers
+// of the libraries' entries always have room for theirs.
+ReadAhead RunReadAhead(int jobs, size_t count, bool libraries = false);
+
+// The read-ahead for the entries of a run's libraries, which one set of
+// workers analyses one library after another: as many workers as for the
+// files, in batches small enough that a library of a few dozen entries still
+// spreads over every worker.
+ReadAhead EntryReadAhead(int jobs);
 
 class SourcePipeline {
  public:
   // Fills the slot with the source at `index` of the listing. Called from the
   // workers, several at once, each on a slot of its own.
   using Produce = std::function<void(size_t index, AnalysedSource& slot)>;
+  // The bytes that reading the source at `index` will take, as far as can be
+  // told before it is read; reserved in the budget before it is produced.
+  using Measure = std::function<std::uint64_t(size_t index)>;
 
   // Starts the workers on sources 0 to count - 1. When no thread can be
-  // started, the sources are produced on the taker's thread instead.
-  SourcePipeline(size_t count, ReadAhead limits, Produce produce);
+  // started, the sources are produced on the taker's thread instead. With
+  // `shared_held`, the room of the slots is counted there, together with that
+  // of the run's other pipelines, against each one's budget.
+  SourcePipeline(size_t count, ReadAhead limits, Produce produce, Measure measure = {},
+                 std::atomic<size_t>* shared_held = nullptr);
   // Stops the workers and waits for them.
   ~SourcePipeline();
   SourcePipeline(const SourcePipeline&) = delete;
@@ -47,6 +62,11 @@ class SourcePipeline {
   // The next source in listing order, once it has been produced; valid until
   // the next call. Rethrows what its production threw. Call at most `count` times.
   AnalysedSource& Next();
+
+  // Starts the workers, as they are, on a new round of `count` sources, made
+  // by `produce`, once every source of the round before has been taken: one
+  // set of threads serves one source after another that needs workers.
+  void Restart(size_t count, Produce produce, Measure measure = {});
 
   // Lets each worker finish the source it is at, then waits for them; the
   // sources not taken are dropped. Next must not be called after it.
@@ -64,7 +84,11 @@ class SourcePipeline {
   };
 
   void Work();
-  void ProduceInSlot(size_t index);
+  // False when the run stopped before the source could be produced.
+  bool ProduceInSlot(size_t index);
+  // Reserves in held_ the room to read the source at `index`; false when the
+  // run stopped meanwhile.
+  bool ReserveRoom(size_t index, size_t& reserved);
   // Counts the slot's room in held_ anew.
   void Recount(Slot& slot);
   bool WaitForBudget(size_t index);
@@ -73,9 +97,10 @@ class SourcePipeline {
   void ReleaseTaken();
   void WakeWorkers();
 
-  const size_t count_;
+  size_t count_;  // changed only by Restart, under the mutex
   const ReadAhead limits_;
-  const Produce produce_;
+  Produce produce_;
+  Measure measure_;
   // Source i goes to slot i % size, never moved.
   std::unique_ptr<Slot[]> slots_;
   size_t slot_count_ = 1;
@@ -88,7 +113,8 @@ class SourcePipeline {
   size_t next_start_ = 0;              // next source a worker claims
   std::atomic<size_t> taken_{0};       // sources the run has taken and given back
   bool holding_ = false;               // the run holds source taken_ (the taker's own)
-  std::atomic<size_t> held_{0};        // bytes of room in all slots
+  std::atomic<size_t> own_held_{0};
+  std::atomic<size_t>& held_;  // bytes of room in all slots, and reserved for reading
   std::atomic<bool> stop_{false};
   std::atomic<size_t> waiting_workers_{0};
   std::atomic<size_t> budget_waiters_{0};  // of them, those waiting for room in the budget

@@ -28,6 +28,16 @@ constexpr std::size_t kOwnFields = kDetailsCsvFields - kRowFields;
 constexpr char kDataWindowRecord = 'D';
 constexpr char kRowRecord = 'R';
 
+// A row's key, identity, update and updatewhereclause: fields 6 to 9 of its
+// column fields, kept as bits of a byte before the others, with kFlagsKept
+// set; a byte of 0 when one is neither yes nor no, all 12 fields following.
+constexpr std::size_t kFirstFlag = 6;
+constexpr std::size_t kFlagFields = 4;
+constexpr std::uint8_t kFlagsKept = 0x80;
+
+// The arena's blocks: a record larger than this has a block of its own.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
 // A field as the grid shows it: without the "'" that AppendCsvField puts
 // before a text a spreadsheet would take for a formula, and puts back on saving.
 void Unguard(std::string& field) {
@@ -102,7 +112,7 @@ bool SkipFields(std::string_view text, std::size_t& at, std::size_t count) {
 }
 
 // The field `index` of the fields starting at `at`.
-std::string_view FieldAt(const std::string& arena, std::uint64_t at, std::size_t index) {
+std::string_view FieldIn(std::string_view arena, std::uint64_t at, std::size_t index) {
   for (;;) {
     std::size_t length = 0;
     int shift = 0;
@@ -225,14 +235,14 @@ void ColumnGrid::AddRecords(std::string_view records) {
     std::size_t end = at;
     // What is no whole record, or a row before any DataWindow, ends the rows.
     if (kind == kDataWindowRecord && SkipFields(records, end, kOwnFields)) {
-      datawindows_.push_back(arena_.size());
+      datawindows_.push_back(Store(records.substr(at, end - at)));
     } else if (kind == kRowRecord && !datawindows_.empty() &&
                SkipFields(records, end, kRowFields)) {
-      rows_.push_back({arena_.size(), static_cast<std::uint32_t>(datawindows_.size() - 1)});
+      rows_.push_back({StoreRow(records.substr(at, end - at)),
+                       static_cast<std::uint32_t>(datawindows_.size() - 1)});
     } else {
       break;
     }
-    arena_.append(records, at, end - at);
     at = end;
   }
   if (rows_.size() == first) return;
@@ -250,8 +260,62 @@ void ColumnGrid::AddRecords(std::string_view records) {
   }
 }
 
+std::uint64_t ColumnGrid::Store(std::string_view fields) {
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < fields.size()) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlockBytes, fields.size()));
+  }
+  std::string& block = blocks_.back();
+  const std::uint64_t at = (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | block.size();
+  block.append(fields);
+  return at;
+}
+
+std::uint64_t ColumnGrid::StoreRow(std::string_view fields) {
+  // The four flags, each "yes" or "no" as the CSV writer makes them, go into
+  // the byte before the other fields.
+  std::uint8_t flags = kFlagsKept;
+  for (std::size_t flag = 0; flag < kFlagFields; ++flag) {
+    const std::string_view value = FieldIn(fields, 0, kFirstFlag + flag);
+    if (value == "yes") {
+      flags |= static_cast<std::uint8_t>(1U << flag);
+    } else if (value != "no") {
+      flags = 0;
+      break;
+    }
+  }
+  std::string& row = row_room_;
+  row.assign(1, static_cast<char>(flags));
+  if (flags == 0) {
+    row += fields;
+  } else {
+    // The fields before the flags, then those after them.
+    std::size_t flags_at = 0;
+    SkipFields(fields, flags_at, kFirstFlag);
+    std::size_t after = flags_at;
+    SkipFields(fields, after, kFlagFields);
+    row.append(fields, 0, flags_at);
+    row.append(fields, after);
+  }
+  return Store(row);
+}
+
+std::string_view ColumnGrid::RowFieldAt(std::uint64_t at, std::size_t index) const {
+  const auto flags = static_cast<std::uint8_t>(blocks_[at >> 32][at & 0xFFFFFFFFU]);
+  if (flags == 0) return FieldAt(at + 1, index);
+  if (index < kFirstFlag) return FieldAt(at + 1, index);
+  if (index < kFirstFlag + kFlagFields) {
+    return (flags & (1U << (index - kFirstFlag))) != 0 ? "yes" : "no";
+  }
+  return FieldAt(at + 1, index - kFlagFields);
+}
+
+std::string_view ColumnGrid::FieldAt(std::uint64_t at, std::size_t index) const {
+  return FieldIn(blocks_[at >> 32], at & 0xFFFFFFFFU, index);
+}
+
 void ColumnGrid::Clear() {
-  arena_.clear();
+  blocks_.clear();
   datawindows_.clear();
   rows_.clear();
   order_.clear();
@@ -263,11 +327,11 @@ void ColumnGrid::Clear() {
 std::string_view ColumnGrid::RowField(std::size_t row, std::size_t column) const {
   const Row& r = rows_[row];
   if (column >= kColumnFieldsBegin && column < kColumnFieldsEnd) {
-    return FieldAt(arena_, r.fields, column - kColumnFieldsBegin);
+    return RowFieldAt(r.fields, column - kColumnFieldsBegin);
   }
   const std::size_t own =
       column < kColumnFieldsBegin ? column : column - (kColumnFieldsEnd - kColumnFieldsBegin);
-  return FieldAt(arena_, datawindows_[r.datawindow], own);
+  return FieldAt(datawindows_[r.datawindow], own);
 }
 
 std::string_view ColumnGrid::Field(std::size_t shown_row, std::size_t column) const {
@@ -415,9 +479,10 @@ std::string ColumnGrid::CsvText() const {
 }
 
 std::size_t ColumnGrid::HeldBytes() const {
-  return arena_.capacity() + datawindows_.capacity() * sizeof(std::uint64_t) +
-         rows_.capacity() * sizeof(Row) + (order_.capacity() + shown_.capacity()) * 4 +
-         taken_.capacity();
+  std::size_t held = blocks_.capacity() * sizeof(std::string);
+  for (const std::string& block : blocks_) held += block.capacity();
+  return held + datawindows_.capacity() * sizeof(std::uint64_t) + rows_.capacity() * sizeof(Row) +
+         (order_.capacity() + shown_.capacity()) * 4 + taken_.capacity();
 }
 
 }  // namespace colvane

@@ -68,10 +68,16 @@ class ColumnGrid {
 
  private:
   struct Row {
-    std::uint64_t fields;      // where its column fields start in arena_
+    std::uint64_t fields;      // where its column fields start: Store's place
     std::uint32_t datawindow;  // index into datawindows_
   };
   void AddRecords(std::string_view records);
+  // Puts a record's fields in the arena; their place: the block, then the offset in it.
+  std::uint64_t Store(std::string_view fields);
+  std::string_view FieldAt(std::uint64_t at, std::size_t index) const;
+  // A row's column fields, its flags kept in one byte.
+  std::uint64_t StoreRow(std::string_view fields);
+  std::string_view RowFieldAt(std::uint64_t at, std::size_t index) const;
   std::string_view RowField(std::size_t row, std::size_t column) const;
   // The filter's judgement of the row's DataWindow fields, and of its column fields.
   bool DataWindowMatches(std::size_t row) const;
@@ -84,8 +90,11 @@ class ColumnGrid {
   std::vector<std::string> captions_;
   // Fields back to back, each its length (7 bits a byte, high bit: more
   // bytes follow) then its bytes: a DataWindow's own fields once, each row's
-  // column fields after.
-  std::string arena_;
+  // column fields after. In blocks that are filled and never moved, so that
+  // the arena grows without copying what it holds or keeping twice the room
+  // it needs.
+  std::vector<std::string> blocks_;
+  std::string row_room_;  // StoreRow's
   std::vector<std::uint64_t> datawindows_;
   std::vector<Row> rows_;
   std::vector<std::uint32_t> order_;  // every row, in the sort order

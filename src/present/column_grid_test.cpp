@@ -119,6 +119,13 @@ TEST(ColumnGrid, RowsAsARunHandsThemAreExColsCsvsRows) {
     }
   }
   EXPECT_EQ(from_run.CsvText(), from_csv.CsvText());
+  // The grid keeps yes and no in bits; any other text of a flag stays as it is.
+  ColumnGrid odd;
+  odd.AddCsvRows("d_x.srd,d_x,1,a,,,,,yes,no,Y,yes,v,i,,,none,,,\r\n");
+  for (const auto& [column, field] : std::vector<std::pair<std::size_t, std::string_view>>{
+           {8, "yes"}, {9, "no"}, {10, "Y"}, {11, "yes"}, {12, "v"}, {13, "i"}}) {
+    EXPECT_EQ(odd.Field(0, column), field) << column;
+  }
 
   for (std::size_t cut = 0; cut < rows.size(); ++cut) {
     ColumnGrid grid;

@@ -16,8 +16,11 @@ namespace colvane {
 namespace {
 
 // Pieces handed to a report's writer and not yet written: the run waits for
-// room beyond this many, which bounds the memory a slow disk can take.
-constexpr size_t kPiecesQueued = 2;
+// room beyond this many, which bounds the memory a slow disk can take. As
+// many as the writer syncs at once, so that the run goes on making text
+// while the writer waits for the disk (on this project's build machine, 20 ms
+// for 8 MB; with two pieces queued the run waited out most of each sync).
+constexpr size_t kPiecesQueued = kDetailsSyncEvery / kDetailsPiece;
 
 // What a writer thread does to its file: nothing it meets may end the
 // program, so a failure of any kind becomes the report's failure.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -406,6 +407,76 @@ TEST(DiskFileServices, StaleTemporariesOfEndedProcessesAreRemoved) {
   disk.RemoveStaleTemporaries(folder.path());
   ExpectOnly(folder.path(), {".ex_cols.csv." + running + hex, ".ex_cols.txt" + hex, "a.srd",
                              "ex_cols.txt." + ended + hex, ".sub." + ended + hex});
+}
+#endif
+
+#ifndef _WIN32
+// A folder below an open one is opened by its name in the open one, a link
+// there never followed unless asked: what stands at the name decides.
+TEST(WriteFolder, OpenFolderTellsAFolderALinkAMissingNameAndAFileApart) {
+  TestFolder folder;
+  TestFolder elsewhere;
+  fs::create_directory(folder.path() / "real");
+  fs::create_directory_symlink(elsewhere.path(), folder.path() / "link");
+  fs::create_directory_symlink(folder.path() / "gone", folder.path() / "dangling");
+  folder.Write("file", "x");
+  DiskFileServices disk;
+  FileStatus status;
+  const std::unique_ptr<WriteFolder> open = disk.OpenWriteFolder(folder.path(), status);
+  ASSERT_NE(open, nullptr) << status.error;
+  struct Case {
+    const char* name;
+    bool follow_link;
+    bool opened;
+    bool link;
+    bool not_found;
+  };
+  for (const Case& c :
+       {Case{"real", false, true, false, false}, Case{"link", false, false, true, false},
+        Case{"link", true, true, false, false}, Case{"dangling", false, false, true, false},
+        Case{"missing", false, false, false, true}, Case{"file", false, false, false, false}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.follow_link ? ", followed" : ""));
+    const std::unique_ptr<WriteFolder> below = open->OpenFolder(c.name, c.follow_link, status);
+    EXPECT_EQ(below != nullptr, c.opened);
+    EXPECT_EQ(status.ok(), c.opened) << status.error;
+    EXPECT_EQ(status.link, c.link);
+    EXPECT_EQ(status.not_found, c.not_found);
+    if (below != nullptr) {
+      EXPECT_EQ(below->path(), folder.path() / c.name);
+    }
+  }
+  EXPECT_EQ(open->OpenFolder("file", false, status), nullptr);
+  EXPECT_EQ(status.error, std::generic_category().message(ENOTDIR));
+}
+
+// An open folder keeps its writes when it is renamed and a link to another
+// folder takes its name: reports, renames, second names and the lock.
+TEST(WriteFolder, WritesStayInTheOpenFolderWhenALinkTakesItsName) {
+  TestFolder parent;
+  TestFolder elsewhere;
+  const Path folder = parent.path() / "run";
+  fs::create_directory(folder);
+  DiskFileServices disk;
+  FileStatus status;
+  const std::unique_ptr<WriteFolder> open = disk.OpenWriteFolder(folder, status);
+  ASSERT_NE(open, nullptr) << status.error;
+  fs::rename(folder, parent.path() / "moved");
+  fs::create_directory_symlink(elsewhere.path(), folder);
+
+  std::unique_ptr<ReportFile> report = open->OpenReportFile("tmp.txt", status);
+  ASSERT_NE(report, nullptr) << status.error;
+  ASSERT_TRUE(report->WriteReportLine("line").ok());
+  ASSERT_TRUE(report->CloseReportFile().ok());
+  ASSERT_TRUE(open->RenameFile("tmp.txt", "report.txt").ok());
+  ASSERT_TRUE(open->LinkFile("report.txt", "kept.txt").ok());
+  ASSERT_TRUE(open->WriteWholeFile("whole.txt", "whole").ok());
+  ASSERT_TRUE(open->CreateFolder("sub").ok());
+  EXPECT_NE(open->LockFolder(status), nullptr) << status.error;
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  EXPECT_EQ(parent.Read("moved/report.txt"), "line\r\n");
+  EXPECT_EQ(parent.Read("moved/kept.txt"), "line\r\n");
+  EXPECT_EQ(parent.Read("moved/whole.txt"), "whole");
+  EXPECT_TRUE(fs::is_directory(parent.path() / "moved" / "sub"));
 }
 #endif
 

@@ -16,7 +16,6 @@ class AnchoredFileServices : public FileServices {
 
   FileStatus CheckFolder(const Path& path) override { return inner_.CheckFolder(path); }
   bool IsFile(const Path& path) override { return inner_.IsFile(path); }
-  bool IsLink(const Path& path) override { return inner_.IsLink(path); }
   std::uint64_t FileSize(const Path& path) override { return inner_.FileSize(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override {
     return inner_.ListMatchingNames(folder, extension);

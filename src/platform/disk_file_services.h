@@ -34,7 +34,6 @@ class DiskFileServices : public FileServices {
 
   FileStatus CheckFolder(const Path& path) override;
   bool IsFile(const Path& path) override;
-  bool IsLink(const Path& path) override;
   std::uint64_t FileSize(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;

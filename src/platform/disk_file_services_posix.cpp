@@ -455,11 +455,6 @@ int UnnamedFiles::Take(const Path& path) {
   return fd;
 }
 
-bool DiskFileServices::IsLink(const Path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 bool DiskFileServices::IsFile(const Path& path) {
   if (path.empty()) return false;
   std::error_code error;

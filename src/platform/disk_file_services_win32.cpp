@@ -433,11 +433,6 @@ int UnnamedFiles::Take(const Path& path) {
   return -1;
 }
 
-bool DiskFileServices::IsLink(const Path& path) {
-  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 bool DiskFileServices::IsFile(const Path& path) {
   if (path.empty()) return false;
   const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());

@@ -104,12 +104,6 @@ class FileServices {
   virtual FileStatus CheckFolder(const Path& path) = 0;
   // True only for something existing that is not a directory (links followed).
   virtual bool IsFile(const Path& path) = 0;
-  // True for a symbolic link (on Windows any reparse point) standing at
-  // `path` itself, never followed. File services without links have none.
-  virtual bool IsLink(const Path& path) {
-    (void)path;
-    return false;
-  }
 
   // Regular files directly in `folder` (links to regular files included) whose
   // names end in `extension` in any letter case; no folders, hidden files,

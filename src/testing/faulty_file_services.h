@@ -62,7 +62,6 @@ class FaultyFileServices : public FileServices {
 
   FileStatus CheckFolder(const Path& path) override;
   bool IsFile(const Path& path) override { return inner_.IsFile(path); }
-  bool IsLink(const Path& path) override { return inner_.IsLink(path); }
   std::uint64_t FileSize(const Path& path) override { return inner_.FileSize(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "analysis/library_export.h"
 #include "platform/path_text.h"
 #include "present/run_messages.h"
 #include "present/viewed_run.h"
 #include "run/folder_run.h"
+#include "run/run_sink.h"
 #include "testing/memory_file_services.h"
 #include "testing/pbl_test_library.h"
 #include "testing/recording_view.h"
@@ -117,6 +123,71 @@ TEST(LibrarySources, AFolderNamedLikeALibraryIsOneAndItsExportsAreNamedAfterThei
   EXPECT_TRUE(files.Read("/f/FilesProcessed.txt")
                   .starts_with("app.pbl/d_good.srd\td_good\r\napp.pbl/d_more.srd\td_more\r\n\r\n"))
       << "only the library folder is entered";
+}
+
+// Records on which threads the sources were prepared, and the order the run
+// told them in.
+class ThreadRecordingSink : public RunSink {
+ public:
+  void Prepare(const SourceToPrepare& source, PreparedText& text) const override {
+    text.Part(0) = source.report_name;
+    std::lock_guard lock(mutex_);
+    threads_.insert(std::this_thread::get_id());
+  }
+  void Source(const SourceEvent& source, const PreparedText& prepared) override {
+    told.push_back(std::string(source.report_name));
+    // What was prepared for a source reaches the run with that source.
+    if (source.state != SourceState::Unreadable && prepared[0] != source.report_name) {
+      told.push_back("mismatched: " + std::string(prepared[0]));
+    }
+  }
+  std::set<std::thread::id> Threads() const {
+    std::lock_guard lock(mutex_);
+    return threads_;
+  }
+  std::vector<std::string> told;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::set<std::thread::id> threads_;
+};
+
+// The entries of a library are analysed and prepared by the workers, several
+// at once, yet told in the library's order, the same for any number of them;
+// a failed entry's copy is the bytes of its export.
+TEST(LibrarySources, EntriesArePreparedByTheWorkersAndToldInTheLibrarysOrder) {
+  TestLibraryBuilder builder(PblFormat::kUnicode);
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "d_e" + std::to_string(100 + i) + ".srd";
+    names.push_back("lib.pbl/" + name);
+    builder.AddEntry(name, "", builder.Stored(i % 7 == 3 ? kUnbalanced : kGood));
+  }
+  const std::string bytes = builder.Build().bytes;
+  const PblLibrary library = ReadPblLibrary(bytes);
+  std::string export_bytes;
+  ASSERT_EQ(PblExportFileBytes(library, *FindPblEntry(library, "d_e103.srd"), export_bytes), "");
+
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    MemoryFileServices files;
+    files.AddFolder("/f");
+    files.AddFile("/f/lib.pbl", bytes);
+    RecordingView view;
+    ThreadRecordingSink sink;
+    RunOptions options{"/f", true, jobs};
+    options.libraries = true;
+    ASSERT_EQ(StartViewedRun(options, files, view, {&sink}).outcome, RunOutcome::Completed);
+    EXPECT_EQ(sink.told, names);
+    const std::set<std::thread::id> threads = sink.Threads();
+    if (jobs == 1) {
+      EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    } else {
+      EXPECT_FALSE(threads.contains(std::this_thread::get_id()))
+          << "an entry was prepared on the run's own thread";
+    }
+    EXPECT_EQ(files.Read("/f/Error_files/lib.pbl/d_e103.srd"), export_bytes);
+  }
 }
 
 }  // namespace

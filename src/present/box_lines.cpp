@@ -88,20 +88,33 @@ void BoxLines::Clear() {
   replace_all_ = true;
 }
 
-BoxLines::Changes BoxLines::TakeChanges() {
+BoxLines::Changes BoxLines::TakeChanges(std::size_t max_lines) {
   Changes changes;
   const std::size_t begin = starts_.empty() ? kept_.size() : starts_.front();
+  std::size_t from = taken_end_;
   // Lines the box never took were dropped too: nothing of its text is kept.
   if (replace_all_ || begin > taken_end_) {
     changes.replace_all = true;
+    from = begin;
   } else {
     changes.dropped_lines = dropped_since_;
-    changes.appended.assign(kept_, taken_end_, std::string::npos);
   }
+  // Between calls every kept line has its LF.
+  std::size_t end = from;
+  for (std::size_t lines = 0; lines < max_lines && end < kept_.size(); ++lines) {
+    const void* line_end = std::memchr(kept_.data() + end, '\n', kept_.size() - end);
+    end = line_end ? static_cast<std::size_t>(static_cast<const char*>(line_end) - kept_.data()) + 1
+                   : kept_.size();
+  }
+  changes.appended.assign(kept_, from, end - from);
   replace_all_ = false;
   dropped_since_ = 0;
-  taken_end_ = kept_.size();
+  taken_end_ = end;
   return changes;
+}
+
+bool BoxLines::HasChanges() const {
+  return replace_all_ || dropped_since_ > 0 || taken_end_ != kept_.size();
 }
 
 }  // namespace colvane

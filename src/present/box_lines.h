@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -30,14 +31,17 @@ class BoxLines {
   std::string_view Latest(std::size_t count) const;
 
   // How a box that shows what the last TakeChanges gave is brought up to
-  // date: its whole text replaced by LinesFrom(0), or `dropped_lines` removed
-  // from its start and `appended` added at its end.
+  // date: emptied (`replace_all`) or `dropped_lines` removed from its start,
+  // then `appended` added at its end. At most `max_lines` lines are appended;
+  // the rest wait for the next call, so that a slow box can be fed in steps.
   struct Changes {
     bool replace_all = false;
     std::size_t dropped_lines = 0;
     std::string appended;
   };
-  Changes TakeChanges();
+  Changes TakeChanges(std::size_t max_lines = SIZE_MAX);
+  // True while a box that took every change so far would still change.
+  bool HasChanges() const;
 
  private:
   void Add(std::string_view text);
@@ -51,7 +55,8 @@ class BoxLines {
   std::deque<std::size_t> starts_;  // where each kept line starts in kept_
   bool line_open_ = false;          // the last line has no LF yet
   // What the box took at the last TakeChanges: the lines dropped since, and
-  // where in kept_ its text ends.
+  // where in kept_ its text ends (before the kept text's end while it is fed
+  // in steps).
   std::size_t dropped_since_ = 0;
   std::size_t taken_end_ = 0;
   bool replace_all_ = false;

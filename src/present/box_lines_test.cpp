@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace colvane {
@@ -45,8 +46,8 @@ TEST(BoxLines, KeepsTheLatestLinesUpToTheCap) {
 }
 
 // A box that applies the changes as a Win32 edit control would.
-std::string Apply(std::string shown, const BoxLines::Changes& changes, const BoxLines& lines) {
-  if (changes.replace_all) return std::string(lines.LinesFrom(0));
+std::string Apply(std::string shown, const BoxLines::Changes& changes) {
+  if (changes.replace_all) shown.clear();
   for (std::size_t i = 0; i < changes.dropped_lines; ++i) shown.erase(0, shown.find('\n') + 1);
   return shown + changes.appended;
 }
@@ -61,13 +62,13 @@ TEST(BoxLines, ChangesBringABoxUpToDate) {
     for (int i = 0; i < step; ++i, ++next) {
       lines.AddLine(std::string(next % 7 + 1, 'x') + std::to_string(next));
     }
-    shown = Apply(shown, lines.TakeChanges(), lines);
+    shown = Apply(shown, lines.TakeChanges());
     ASSERT_EQ(shown, lines.LinesFrom(0)) << "after " << next << " lines";
   }
   lines.Clear();
   const BoxLines::Changes cleared = lines.TakeChanges();
   EXPECT_TRUE(cleared.replace_all);
-  EXPECT_EQ(Apply(shown, cleared, lines), "");
+  EXPECT_EQ(Apply(shown, cleared), "");
 }
 
 TEST(BoxLines, ManyLinesAtTheCapStayIntact) {
@@ -77,11 +78,56 @@ TEST(BoxLines, ManyLinesAtTheCapStayIntact) {
   std::string shown;
   for (int i = 0; i < 200000; ++i) {
     lines.AddLine(std::to_string(i));
-    if (i % 997 == 0) shown = Apply(shown, lines.TakeChanges(), lines);
+    if (i % 997 == 0) shown = Apply(shown, lines.TakeChanges());
   }
   EXPECT_EQ(lines.Latest(1), "199999\n");
   EXPECT_EQ(lines.LinesFrom(0).substr(0, 7), "199900\n");
-  EXPECT_EQ(Apply(shown, lines.TakeChanges(), lines), lines.LinesFrom(0));
+  EXPECT_EQ(Apply(shown, lines.TakeChanges()), lines.LinesFrom(0));
+}
+
+TEST(BoxLines, ABoxFedInStepsTakesTheLinesInOrder) {
+  BoxLines lines;
+  lines.AddLines("1\n2\n3\n4\n5");
+  EXPECT_EQ(lines.TakeChanges(2).appended, "1\n2\n");
+  EXPECT_TRUE(lines.HasChanges());
+  EXPECT_EQ(lines.TakeChanges(2).appended, "3\n4\n");
+  EXPECT_EQ(lines.TakeChanges(2).appended, "5\n");
+  EXPECT_FALSE(lines.HasChanges());
+  EXPECT_EQ(lines.TakeChanges(2).appended, "");
+}
+
+TEST(BoxLines, ABoxFedInStepsAtRandomMomentsHoldsTheKeptLines) {
+  // Lines added, cleared and taken in steps of a few lines at random moments,
+  // around a small cap, so that lines are dropped before and after the box
+  // has taken them.
+  std::mt19937 random(20261224);
+  for (std::size_t cap : {1U, 2U, 5U, 17U}) {
+    BoxLines lines(cap);
+    std::string shown;
+    for (int step = 0; step < 3000; ++step) {
+      const unsigned roll = random() % 20;
+      if (roll == 0) {
+        lines.Clear();
+      } else if (roll < 3) {
+        shown = Apply(shown, lines.TakeChanges(1 + random() % 3));
+        ASSERT_EQ(lines.LinesFrom(0).substr(0, shown.size()), shown)
+            << "cap " << cap << ", step " << step;
+      } else if (roll < 6) {
+        shown = Apply(shown, lines.TakeChanges());
+        ASSERT_EQ(shown, lines.LinesFrom(0)) << "cap " << cap << ", step " << step;
+        ASSERT_FALSE(lines.HasChanges());
+      } else {
+        std::string text;
+        for (unsigned line = 1 + random() % 4; line > 0; --line) {
+          text += "line " + std::to_string(step) + '.' + std::to_string(line) + '\n';
+        }
+        lines.AddLines(text);
+      }
+      ASSERT_LE(lines.LineCount(), cap);
+    }
+    shown = Apply(shown, lines.TakeChanges());
+    EXPECT_EQ(shown, lines.LinesFrom(0)) << "cap " << cap;
+  }
 }
 
 }  // namespace

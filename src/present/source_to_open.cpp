@@ -10,10 +10,22 @@
 #include "run/run_options.h"
 
 namespace colvane {
+namespace {
+
+// The grid's fields are UTF-8, as ex_cols.csv is; a path on Windows is wide text.
+Path PathOfField(std::string_view field) {
+#ifdef _WIN32
+  return Path(WideFromUtf8(field));
+#else
+  return Path(std::string(field));
+#endif
+}
+
+}  // namespace
 
 FileStatus SourceToOpen(FileServices& files, const Path& folder, std::string_view file,
                         const Path& temporary, Path& open) {
-  const Path relative = PathFromText(std::string(file));
+  const Path relative = PathOfField(file);
   const Path whole = TrimBlanks(folder) / relative;
   if (files.IsFile(whole)) {
     open = whole;
@@ -27,9 +39,10 @@ FileStatus SourceToOpen(FileServices& files, const Path& folder, std::string_vie
   LibrarySources sources;
   FileStatus read = ReadLibrarySources(files, library, bytes, kLargestSource, sources);
   if (!read.ok()) return read;
-  const std::u8string wanted = whole.filename().u8string();
+  // The reports name an entry below its library after a "/" on every system.
+  const std::string_view wanted = file.substr(file.rfind('/') + 1);
   for (const PblEntry* entry : sources.datawindows) {
-    if (std::u8string(entry->name.begin(), entry->name.end()) != wanted) continue;
+    if (entry->name != wanted) continue;
     if (!ExportFileNameProblem(entry->name).empty()) break;
     std::string exported;
     const std::string problem = PblExportFileBytes(sources.library, *entry, exported);

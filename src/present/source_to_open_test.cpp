@@ -27,6 +27,17 @@ TEST(SourceToOpen, FilesWhereTheyAreAndLibraryEntriesAsExports) {
   EXPECT_EQ(open, Path("/tmp/open/d_a.srd"));
   EXPECT_EQ(files.Read("/tmp/open/d_a.srd"), "$PBExportHeader$d_a.srd\r\nrelease 9;\r\n");
 
+  // The grid's fields are UTF-8 on every system, as ex_cols.csv is.
+  TestLibraryBuilder unicode(PblFormat::kUnicode);
+  unicode.AddStoredEntry(
+      unicode.Stored("d_caf") + std::string("\xE9\0", 2) + unicode.Stored(".srd"), "",
+      unicode.Stored("release 9;\r\n"));
+  files.AddFile(Path(u8"/in/caf\u00e9.pbl"), unicode.Build().bytes);
+  ASSERT_TRUE(
+      SourceToOpen(files, "/in", "caf\xC3\xA9.pbl/d_caf\xC3\xA9.srd", "/tmp/open", open).ok());
+  EXPECT_EQ(open, Path(u8"/tmp/open/d_caf\u00e9.srd"));
+  EXPECT_NE(files.Read(open).find("release 9;"), std::string::npos);
+
   for (const char* file : {"d_gone.srd", "sub/app.pbl/d_none.srd", "d_x.srd/d_a.srd"}) {
     open.clear();
     const FileStatus status = SourceToOpen(files, "/in", file, "/tmp/open", open);

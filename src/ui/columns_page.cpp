@@ -159,11 +159,13 @@ bool ColumnsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSize ColumnsPage::CountLineSize() const {
-  return TextRoomOf(*count_line_, QSize(0, 0), kWidestCountLine).wider;
+  const Size size = TextRoomOf(*count_line_, QSize(0, 0), kWidestCountLine).wider;
+  return QSize(size.width, size.height);
 }
 
 QSize ColumnsPage::SaveButtonSize() const {
-  return TextRoomOf(*save_button_, save_button_->sizeHint()).wider;
+  const Size size = TextRoomOf(*save_button_, save_button_->sizeHint()).wider;
+  return QSize(size.width, size.height);
 }
 
 int ColumnsPage::SmallestWidth() const {

@@ -382,17 +382,17 @@ void MainWindow::FitToFont() {
     TextRoom room = TextRoomOf(*design.control, design.place.size(), design.widest_text);
     // The tabs hold the "Columns" page, whose row of controls must show whole.
     if (design.control == result_tabs_) {
-      room.wider.setWidth(
-          std::max(room.wider.width(), columns_page_->SmallestWidth() + result_tabs_->width() -
-                                           result_tabs_->contentsRect().width() + 4));
+      room.wider.width =
+          std::max(room.wider.width, columns_page_->SmallestWidth() + result_tabs_->width() -
+                                         result_tabs_->contentsRect().width() + 4);
     }
-    items.push_back({design.place, room});
+    items.push_back({ModelRect(design.place), room});
   }
-  const std::vector<QRect> places = FitPlaces(items);
+  const std::vector<Rect> places = FitPlaces(items, kMinGap, kTouching);
   QRect extent;
   for (size_t i = 0; i < places.size(); ++i) {
-    design_[i].fitted = places[i];
-    extent |= places[i];
+    design_[i].fitted = QtRect(places[i]);
+    extent |= design_[i].fitted;
   }
   const Size minimum = MinimumClient(ModelRect(extent),
                                      {PixelsFromTwips(kDesignClientWidthTwips, kLogicalDpi),

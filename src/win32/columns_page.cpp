@@ -6,10 +6,14 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/path_text.h"
+#include "present/source_to_open.h"
 #include "win32/run_display.h"
 
 namespace colvane {
@@ -34,9 +38,35 @@ void PutOnClipboard(HWND owner, const std::wstring& text) {
   CloseClipboard();
 }
 
+// A new folder of this window's own below the user's temporary folder; empty
+// when none can be made.
+Path NewExportsFolder() {
+  wchar_t temporary[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  if (length == 0 || length > MAX_PATH) return {};
+  const std::wstring stem = L"colvane-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const Path folder = Path(temporary) / (stem + std::to_wstring(GetTickCount() + attempt));
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return {};
+}
+
+void ShowOpenError(HWND owner, const std::string& message) {
+  MessageBoxW(owner, WideFromUtf8(message).c_str(), kApplicationTitle, MB_OK | MB_ICONSTOP);
+}
+
 }  // namespace
 
-ColumnsPage::ColumnsPage(ColumnsPageControls controls) : controls_(controls) {
+bool OpenInShell(HWND owner, const Path& file) {
+  const auto opened = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(owner, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return opened > 32;
+}
+
+ColumnsPage::ColumnsPage(ColumnsPageControls controls, FileServices& files, FileOpener open)
+    : controls_(controls), files_(files), open_(std::move(open)) {
   ListView_SetExtendedListViewStyle(controls_.grid, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   const int width = kColumnWidthChars * LOWORD(GetDialogBaseUnits());
   for (std::size_t column = 0; column < grid_.ColumnCount(); ++column) {
@@ -49,6 +79,12 @@ ColumnsPage::ColumnsPage(ColumnsPageControls controls) : controls_(controls) {
     SendMessageW(controls_.grid, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&item));
   }
   ShowCount();
+}
+
+ColumnsPage::~ColumnsPage() {
+  // An export still open in another program stays; the system's cleaning takes it later.
+  std::error_code ignored;
+  if (!exports_.empty()) std::filesystem::remove_all(exports_, ignored);
 }
 
 void ColumnsPage::Clear(const Path& folder) {
@@ -177,12 +213,17 @@ void ColumnsPage::SaveAsCsv() {
 
 void ColumnsPage::OpenRow(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= grid_.ShownCount()) return;
-  const Path source = folder_ / Path(WideFromUtf8(grid_.FileOf(static_cast<std::size_t>(row))));
-  const auto opened = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(controls_.window, nullptr, source.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (opened <= 32) {
-    const std::wstring message = L"Could not open " + source.native();
-    MessageBoxW(controls_.window, message.c_str(), kApplicationTitle, MB_OK | MB_ICONSTOP);
+  const std::string file(grid_.FileOf(static_cast<std::size_t>(row)));
+  if (exports_.empty()) exports_ = NewExportsFolder();
+  Path open;
+  const FileStatus found = exports_.empty() ? FileStatus::Failed("no temporary folder can be made")
+                                            : SourceToOpen(files_, folder_, file, exports_, open);
+  if (!found.ok()) {
+    ShowOpenError(controls_.window, "Could not open " + file + ": " + found.error);
+    return;
+  }
+  if (!open_(controls_.window, open)) {
+    ShowOpenError(controls_.window, "Could not open " + MessageText(open));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@
 #include "present/column_grid.h"
 
 namespace colvane {
+
+// Opens `file` in the system's program for it (ShellExecuteW for the window);
+// false when it could not.
+using FileOpener = std::function<bool(HWND owner, const Path& file)>;
+bool OpenInShell(HWND owner, const Path& file);
 
 struct ColumnsPageControls {
   HWND window;
@@ -26,8 +32,13 @@ struct ColumnsPageControls {
 
 class ColumnsPage {
  public:
-  // Gives the list view its columns; the controls are the window's.
-  explicit ColumnsPage(ColumnsPageControls controls);
+  // Gives the list view its columns; the controls are the window's. A row's
+  // source is found through `files` and opened with `open`.
+  ColumnsPage(ColumnsPageControls controls, FileServices& files, FileOpener open);
+  // Removes the exports written for opening library entries.
+  ~ColumnsPage();
+  ColumnsPage(const ColumnsPage&) = delete;
+  ColumnsPage& operator=(const ColumnsPage&) = delete;
 
   // A run's rows as ex_cols.csv holds them, for sources under `folder`.
   void Clear(const Path& folder);
@@ -42,7 +53,9 @@ class ColumnsPage {
   void SaveAsCsv();
   // Ctrl+C in the list view: the selected rows as tab-separated text.
   void CopySelection();
-  // Double-click or Enter on a row: its source in the system's program for it.
+  // Double-click or Enter on a row: its source in the system's program for
+  // it; a library's DataWindow as its export, written into a temporary folder
+  // of the window's own.
   void OpenRow(int row);
 
  private:
@@ -50,6 +63,9 @@ class ColumnsPage {
   void ShowSortArrows();
 
   ColumnsPageControls controls_;
+  FileServices& files_;
+  FileOpener open_;
+  Path exports_;  // made when the first library entry is opened
   ColumnGrid grid_;
   Path folder_;
   bool rows_added_ = false;

@@ -12,9 +12,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/path_text.h"
+#include "present/fitted_places.h"
 #include "present/note_line.h"
 #include "present/readable_colour.h"
 #include "present/viewed_run.h"
@@ -30,6 +34,10 @@ namespace {
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr const wchar_t* kFolderDialogTitle = L"Folder where .srd files exist";
+// The least gap between two neighbours that grew towards each other, and the
+// overlap of two design places that counts as touching: 4 and 1 pixels at 96 DPI.
+constexpr int kFittedGapTwips = 60;
+constexpr int kTouchingTwips = 15;
 // Posted by the run's thread as its last act.
 constexpr UINT kRunEndedMessage = WM_APP + 1;
 // The run's events are taken at this interval: the counters change at each,
@@ -128,8 +136,8 @@ HFONT MessageFont(int dpi) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, FileServices& files)
-    : instance_(instance), files_(files) {}
+MainWindow::MainWindow(HINSTANCE instance, FileServices& files, FileOpener open)
+    : instance_(instance), files_(files), open_(std::move(open)) {}
 
 MainWindow::~MainWindow() {
   // The window goes only once a run has ended; this is for a loop left otherwise.
@@ -153,7 +161,10 @@ bool MainWindow::Create() {
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kWindowClassName;
-  if (!RegisterClassExW(&window_class)) return false;
+  // A second window of the process (the tests make several) finds the class made.
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return false;
+  }
 
   // The caption before Load, as the window is made.
   CreateWindowExW(0, kWindowClassName, kApplicationTitle, kWindowStyle, CW_USEDEFAULT,
@@ -163,7 +174,8 @@ bool MainWindow::Create() {
   CreateControls();
   columns_page_ = std::make_unique<ColumnsPage>(
       ColumnsPageControls{window_, Control(kFilterBox), Control(kColumnCountLine),
-                          Control(kSaveCsvButton), Control(kColumnsGrid)});
+                          Control(kSaveCsvButton), Control(kColumnsGrid)},
+      files_, open_);
   display_ =
       std::make_unique<RunDisplay>(RunControls{Control(kFileCountLabel), Control(kSecondsLabel),
                                                Control(kFileLinesBox), Control(kColumnBlocksBox)},
@@ -229,31 +241,47 @@ void MainWindow::Measure(int dpi) {
   // The box and the gap before a check box's text, where the control cannot say.
   const int check_room = GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) +
                          3 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
+  const int edge = GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi));
+  // What each control needs for its text; FitPlaces then moves along the
+  // neighbours of those that grew.
+  std::vector<std::size_t> slots;
+  std::vector<LayoutItem> items;
   for (std::size_t slot = 0; slot < kWindowControls.size(); ++slot) {
     const WindowControl& control = ControlAt(slot);
     if (OnColumnsPage(control.id)) continue;
-    Rect place = PixelsOf(control.place, dpi);
+    const Rect place = PixelsOf(control.place, dpi);
     const std::wstring text = WideFromUtf8(control.text);
     const HWND handle = controls_[slot];
+    TextRoom room{{place.width, place.height}, std::nullopt};
+    const auto grown = [place](int width, int height) {
+      const Rect fitted = FitToText(place, width, height);
+      return Size{fitted.width, fitted.height};
+    };
     if (control.kind == WindowControlKind::Label && !text.empty()) {
       const bool wraps = WrapsText(place.height, metrics.tmHeight);
       const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE) & ~LONG_PTR{SS_TYPEMASK};
       SetWindowLongPtrW(handle, GWL_STYLE, style | (wraps ? SS_LEFT : SS_LEFTNOWORDWRAP));
+      room.wider = grown(text_width(text), 0);
       if (wraps) {
         RECT needed{0, 0, place.width, 0};
         DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        place = FitToText(place, needed.right, needed.bottom);
-      } else {
-        place = FitToText(place, text_width(text), 0);
+        // Wider than the place where one word is: then it takes one line.
+        if (needed.right <= place.width) room.taller = grown(0, needed.bottom);
       }
     } else if (control.kind == WindowControlKind::CheckBox) {
       // The control's own measure, where it has one, knows its theme's box and gap.
       SIZE ideal{};
       SendMessageW(handle, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
-      place = FitToText(place, std::max<int>(ideal.cx, text_width(text) + check_room), 0);
+      room.wider = grown(std::max<int>(ideal.cx, text_width(text) + check_room), metrics.tmHeight);
+    } else if (control.kind == WindowControlKind::Button) {
+      room.wider = grown(text_width(text) + 4 * edge, metrics.tmHeight + 2 * edge);
     }
-    at_minimum_[slot] = place;
+    slots.push_back(slot);
+    items.push_back({place, room});
   }
+  const std::vector<Rect> places =
+      FitPlaces(items, PixelsFromTwips(kFittedGapTwips, dpi), PixelsFromTwips(kTouchingTwips, dpi));
+  for (std::size_t item = 0; item < slots.size(); ++item) at_minimum_[slots[item]] = places[item];
   // The union of the places, from the origin the design measures from.
   int right = 0;
   int bottom = 0;
@@ -671,6 +699,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi_));
       auto& limits = *reinterpret_cast<MINMAXINFO*>(lparam);
       limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+      // On a screen smaller than the smallest window, the window passes its
+      // edge rather than cut its controls.
+      limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, limits.ptMinTrackSize.x);
+      limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, limits.ptMinTrackSize.y);
       return 0;
     }
     case WM_DPICHANGED: {

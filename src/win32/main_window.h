@@ -28,8 +28,9 @@ inline constexpr const wchar_t* kWindowClassName = L"ColvaneWindow";
 
 class MainWindow {
  public:
-  // `files` outlives the window; every run uses it.
-  MainWindow(HINSTANCE instance, FileServices& files);
+  // `files` outlives the window; every run uses it. A grid row's source is
+  // opened with `open`.
+  MainWindow(HINSTANCE instance, FileServices& files, FileOpener open = OpenInShell);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -42,6 +43,7 @@ class MainWindow {
   void Load(const std::optional<std::wstring>& folder = std::nullopt);
   // Takes the messages until the window is closed; returns the exit status.
   int RunMessageLoop();
+  HWND handle() const { return window_; }
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -80,6 +82,7 @@ class MainWindow {
 
   HINSTANCE instance_;
   FileServices& files_;
+  FileOpener open_;
   HWND window_ = nullptr;
   std::array<HWND, kWindowControls.size() + 1> controls_{};
   HFONT font_ = nullptr;

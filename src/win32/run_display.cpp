@@ -3,7 +3,10 @@
 #include "win32/run_display.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+
+#include "platform/path_text.h"
 
 namespace colvane {
 namespace {
@@ -22,9 +25,40 @@ bool ShowsItsEnd(HWND box) {
   return scroll.nPos + static_cast<int>(std::max(scroll.nPage, 1u)) > scroll.nMax;
 }
 
-// Brings a box closer to its text: at most `max_lines` new lines; returns how many it took.
-std::size_t SyncBox(HWND box, LineCappedText& text, std::size_t max_lines) {
-  LineCappedText::Changes changes = text.TakeChanges(max_lines);
+// The lines as an edit control takes them, each ended by CR LF, with the
+// length of each in `lengths`.
+std::wstring BoxText(std::string_view lines, std::deque<std::size_t>& lengths) {
+  const std::wstring wide = WideFromUtf8(lines);
+  std::wstring text;
+  text.reserve(wide.size() + wide.size() / 16);
+  std::size_t line_start = 0;
+  for (wchar_t c : wide) {
+    if (c == L'\n') {
+      text += L"\r\n";
+      lengths.push_back(text.size() - line_start);
+      line_start = text.size();
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Brings a box closer to its lines: at most `max_lines` new lines; returns how many it took.
+std::size_t SyncBox(HWND box, BoxLines& lines, std::deque<std::size_t>& shown_lengths,
+                    std::size_t max_lines) {
+  const BoxLines::Changes changes = lines.TakeChanges(max_lines);
+  std::size_t dropped_chars = 0;
+  if (changes.replace_all) {
+    shown_lengths.clear();
+  } else {
+    for (std::size_t line = 0; line < changes.dropped_lines && !shown_lengths.empty(); ++line) {
+      dropped_chars += shown_lengths.front();
+      shown_lengths.pop_front();
+    }
+  }
+  const std::size_t before = shown_lengths.size();
+  const std::wstring appended = BoxText(changes.appended, shown_lengths);
   const bool follow = changes.replace_all || ShowsItsEnd(box);
   // The user's selection, kept where the text under it stays.
   DWORD selection_start = 0;
@@ -36,16 +70,16 @@ std::size_t SyncBox(HWND box, LineCappedText& text, std::size_t max_lines) {
   int dropped_lines = 0;
   if (changes.replace_all) {
     SetWindowTextW(box, L"");
-  } else if (changes.dropped_chars > 0) {
-    dropped_lines = static_cast<int>(
-        SendMessageW(box, EM_LINEFROMCHAR, static_cast<WPARAM>(changes.dropped_chars), 0));
-    SendMessageW(box, EM_SETSEL, 0, static_cast<LPARAM>(changes.dropped_chars));
+  } else if (dropped_chars > 0) {
+    dropped_lines =
+        static_cast<int>(SendMessageW(box, EM_LINEFROMCHAR, static_cast<WPARAM>(dropped_chars), 0));
+    SendMessageW(box, EM_SETSEL, 0, static_cast<LPARAM>(dropped_chars));
     SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
   }
-  if (!changes.appended.empty()) {
+  if (!appended.empty()) {
     const auto end = static_cast<WPARAM>(GetWindowTextLengthW(box));
     SendMessageW(box, EM_SETSEL, end, static_cast<LPARAM>(end));
-    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(changes.appended.c_str()));
+    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(appended.c_str()));
   }
   if (follow) {
     const auto end = static_cast<WPARAM>(GetWindowTextLengthW(box));
@@ -53,7 +87,7 @@ std::size_t SyncBox(HWND box, LineCappedText& text, std::size_t max_lines) {
     SendMessageW(box, EM_SCROLLCARET, 0, 0);
   } else {
     const auto shift = [&](DWORD at) -> LPARAM {
-      return at > changes.dropped_chars ? static_cast<LPARAM>(at - changes.dropped_chars) : 0;
+      return at > dropped_chars ? static_cast<LPARAM>(at - dropped_chars) : 0;
     };
     SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(shift(selection_start)), shift(selection_end));
     const int now_first = static_cast<int>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
@@ -62,8 +96,7 @@ std::size_t SyncBox(HWND box, LineCappedText& text, std::size_t max_lines) {
   }
   SendMessageW(box, WM_SETREDRAW, TRUE, 0);
   RedrawWindow(box, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
-  return static_cast<std::size_t>(
-      std::count(changes.appended.begin(), changes.appended.end(), L'\n'));
+  return shown_lengths.size() - before;
 }
 
 }  // namespace
@@ -72,8 +105,8 @@ RunDisplay::RunDisplay(RunControls controls, ColumnsPage& grid, NoteShower show_
     : controls_(controls),
       grid_(grid),
       show_note_(std::move(show_note)),
-      file_lines_{controls.file_lines, LineCappedText()},
-      column_blocks_{controls.column_blocks, LineCappedText()} {}
+      file_lines_{controls.file_lines, BoxLines(), {}},
+      column_blocks_{controls.column_blocks, BoxLines(), {}} {}
 
 void RunDisplay::BeginRun(const Path& folder) {
   folder_ = folder;
@@ -131,16 +164,16 @@ void RunDisplay::Apply(RunEvent& event) {
       break;
     case RunEvent::Kind::FileLine:
       StartFiles();
-      file_lines_.lines.Append(event.text);
+      file_lines_.lines.AddLine(Utf8Text(event.text));
       break;
     case RunEvent::Kind::Warning:
       if (!files_started_) early_warnings_.push_back(event.text);
-      file_lines_.lines.Append(event.text);
+      file_lines_.lines.AddLine(Utf8Text(event.text));
       show_note_(event.text);
       break;
     case RunEvent::Kind::ColumnBlock:
       StartFiles();
-      column_blocks_.lines.Append(event.text);
+      column_blocks_.lines.AddLines(Utf8Text(event.text));
       break;
     case RunEvent::Kind::GridRows:
       StartFiles();
@@ -159,14 +192,15 @@ void RunDisplay::StartFiles() {
   file_lines_.lines.Clear();
   column_blocks_.lines.Clear();
   grid_.Clear(folder_);
-  for (const std::wstring& warning : early_warnings_) file_lines_.lines.Append(warning);
+  for (const std::wstring& warning : early_warnings_) file_lines_.lines.AddLine(Utf8Text(warning));
   early_warnings_.clear();
 }
 
 void RunDisplay::Update(ResultsBox& box) {
   if (!box.lines.HasChanges()) return;
   const auto start = std::chrono::steady_clock::now();
-  const std::size_t taken = SyncBox(box.control, box.lines, box.lines_per_update);
+  const std::size_t taken =
+      SyncBox(box.control, box.lines, box.shown_lengths, box.lines_per_update);
   const auto took = std::chrono::steady_clock::now() - start;
   // The next update takes as many lines as this one's pace fits into the
   // budget; a few lines say little of the pace.

@@ -8,13 +8,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "present/box_lines.h"
 #include "win32/columns_page.h"
-#include "win32/line_capped_text.h"
 #include "win32/run_feed.h"
 
 namespace colvane {
@@ -59,10 +60,13 @@ class RunDisplay {
   std::vector<RunEvent> TakeMessageBoxes();
 
  private:
-  // One results box and the lines it is to show.
+  // One results box and the lines it is to show (UTF-8).
   struct ResultsBox {
     HWND control;
-    LineCappedText lines;
+    BoxLines lines;
+    // The length of each line the control holds, in its characters with its
+    // CR LF, so that lines dropped from the store are cut from its text.
+    std::deque<std::size_t> shown_lengths;
     // As many as the last update suggests fit into kBoxUpdateBudget.
     std::size_t lines_per_update = 500;
   };

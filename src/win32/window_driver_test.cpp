@@ -2,8 +2,9 @@
 // its caption, text typed into the folder box and Enter pressed by posted
 // messages, the message boxes read and answered. Needs a display (Wine on
 // Xvfb in scripts/test.d/55-windows-window). With --show FOLDER SECONDS it
-// runs no test: it leaves the window restored after a run on FOLDER for
-// SECONDS and prints where it stands, for scripts/screenshot.
+// runs no test: it leaves the window restored after a run on FOLDER, its
+// "Columns" grid shown, for SECONDS and prints where it stands, for
+// scripts/screenshot.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -26,6 +27,7 @@
 #include "present/window_layout.h"
 #include "testing/shared_data.h"
 #include "testing/test_folder.h"
+#include "win32/window_test_support.h"
 
 namespace colvane {
 namespace {
@@ -39,11 +41,6 @@ constexpr const wchar_t* kCaption = L"Colvane v2.4";
 // run under Wine lasts seconds, so that input sent after its start arrives
 // before its end.
 constexpr int kLongRunFiles = 20000;
-
-std::filesystem::path ProgramPath(const char* variable, const char* built) {
-  const char* chosen = std::getenv(variable);
-  return std::filesystem::absolute(chosen && *chosen ? chosen : built);
-}
 
 bool WaitFor(const std::function<bool()>& done, Clock::duration patience = kPatience) {
   const auto deadline = Clock::now() + patience;
@@ -65,12 +62,6 @@ std::wstring TextOf(HWND window) {
                       SMTO_ABORTIFHUNG, 10000, &copied);
   text.resize(copied);
   return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
 }
 
 std::vector<HWND> TopWindowsOf(DWORD process) {
@@ -128,11 +119,6 @@ std::string Narrow(const std::wstring& wide) {
   return text;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A report without the lines that hold times, which differ from run to run.
 std::string WithoutTimes(const std::string& report) {
   std::istringstream lines(report);
@@ -153,23 +139,6 @@ std::size_t CountOf(const std::wstring& text, const std::wstring& part) {
     ++count;
   }
   return count;
-}
-
-DWORD RunAndWait(const std::filesystem::path& program, const std::wstring& arguments) {
-  std::wstring command = L"\"" + program.wstring() + L"\" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return 0xFFFFFFFF;
-  }
-  WaitForSingleObject(process.hProcess, 120000);
-  DWORD status = 0xFFFFFFFF;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return status;
 }
 
 // One colvane.exe, started for a test and ended with it.
@@ -373,12 +342,6 @@ std::wstring TabSeparated(const std::string& csv) {
   return WideFromUtf8(text);
 }
 
-// A copy of the project's examples/ in a temporary folder.
-void CopyExamples(const TestFolder& folder) {
-  std::filesystem::copy(COLVANE_EXAMPLES_DIR, folder.path(),
-                        std::filesystem::copy_options::recursive);
-}
-
 // The folder of the long runs: COLVANE_LONG_RUN_FOLDER when the caller made
 // one (Wine creates files in a large folder slowly), otherwise made here once.
 const std::filesystem::path& LongRunFolder() {
@@ -527,7 +490,14 @@ TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
     if (!HasDesignPlace(control)) continue;
     const RECT place = program.PlaceOf(control.id);
     const Rect wanted = PixelsOf(control.place, dpi);
-    EXPECT_EQ(place.top, wanted.top) << control.id;
+    // The .pbl option's design place overlaps Start by a pixel, and the uses
+    // option's the seconds counter's: each comes to touch from below.
+    if (control.id == kLibrariesCheck || control.id == kUsesCheck) {
+      EXPECT_GE(place.top, wanted.top) << control.id;
+      EXPECT_LE(place.top, wanted.top + PixelsFromTwips(15, dpi)) << control.id;
+    } else {
+      EXPECT_EQ(place.top, wanted.top) << control.id;
+    }
     EXPECT_GE(place.bottom - place.top, wanted.height) << control.id;
     // The note line stands apart from the caption before it and takes the
     // width the window has, up to its margin.
@@ -555,8 +525,8 @@ TEST(WindowRun, OpensMaximisedWithItsControlsInPlaceAndTheFolderBoxFocused) {
 
 TEST(WindowRun, AFolderTypedAndEnteredGivesTheSameReportsAsColvaneCli) {
   TestFolder by_window, by_cli;
-  CopyExamples(by_window);
-  CopyExamples(by_cli);
+  CopyExamples(by_window.path());
+  CopyExamples(by_cli.path());
   const std::filesystem::path cli = ProgramPath("COLVANE_CLI_EXE", COLVANE_CLI_PATH);
   ASSERT_EQ(RunAndWait(cli, L"--quiet --csv \"" + by_cli.path().wstring() + L"\""), 0u);
 
@@ -736,7 +706,7 @@ TEST(WindowRun, RefusedRunsShowTheirErrorBoxAndWriteNothing) {
 
 TEST(WindowRun, AWarningStandsWholeInTheLeftBoxAndTheLatestAtTheBottom) {
   TestFolder folder;
-  CopyExamples(folder);
+  CopyExamples(folder.path());
   // An ordinary file where the failed files' folder should be: the copy fails.
   folder.Write("Error_files", "in the way");
   WindowProgram program;
@@ -917,7 +887,9 @@ int ShowAfterRun(const std::wstring& folder, int seconds) {
   if (!done.window || !program.Answer(done)) return 1;
   SendMessageTimeoutW(program.window(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
                       nullptr);
-  // Focus in the folder box with its text unselected, as after typing it.
+  // The "Columns" grid shown, and the focus in the folder box with its text
+  // unselected, as after typing it.
+  program.ShowColumnsPage();
   const HWND box = program.Control(kFolderBox);
   SendMessageTimeoutW(box, EM_SETSEL, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG, 5000, nullptr);
   std::this_thread::sleep_for(1s);

@@ -415,9 +415,10 @@ TEST(WindowGrid, TheBoxesAndTheGridTakeTheRoomOfALargerWindow) {
   std::vector<RECT> before;
   for (int id : ids) before.push_back(window.PlaceOf(id));
 
-  const int wider = 301;
-  const int taller = 200;
-  MoveWindow(window.handle(), frame.left, frame.top, frame.right - frame.left + wider,
+  // From the screen's corner, so that the larger window still fits the screen.
+  const int wider = 201;
+  const int taller = 150;
+  MoveWindow(window.handle(), 0, 0, frame.right - frame.left + wider,
              frame.bottom - frame.top + taller, TRUE);
   PumpUntil([] { return false; }, 200ms);
   RECT grown{};

@@ -338,27 +338,48 @@ TEST(WindowAtScale, NothingIsCutAtTheSmallestSize) {
 
 // The scale is the system's, which a program takes when it starts: each is
 // set in turn and the test above run in a program of its own.
+// The system's scale, as LogPixels sets it, for as long as it lives; then
+// as it was, so that a failure leaves the tests after it at their own.
+class SystemScale {
+ public:
+  SystemScale() {
+    DWORD size = sizeof(before_);
+    had_value_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr,
+                              &before_, &size) == ERROR_SUCCESS;
+  }
+  ~SystemScale() {
+    SetEnvironmentVariableW(L"COLVANE_SCALE_DPI", nullptr);
+    if (had_value_) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &before_, sizeof(before_));
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels");
+    }
+  }
+  SystemScale(const SystemScale&) = delete;
+  SystemScale& operator=(const SystemScale&) = delete;
+
+  // For the programs started from now on; they are told which to expect.
+  bool Set(DWORD dpi) {
+    SetEnvironmentVariableW(L"COLVANE_SCALE_DPI", std::to_wstring(dpi).c_str());
+    return RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &dpi, sizeof(dpi)) ==
+           ERROR_SUCCESS;
+  }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
+  DWORD before_ = 0;
+  bool had_value_ = false;
+};
+
 TEST(WindowAtScale, NothingIsCutAtFourScales) {
-  const wchar_t* key = L"Control Panel\\Desktop";
-  DWORD before = 0;
-  DWORD size = sizeof(before);
-  const bool had_value = RegGetValueW(HKEY_CURRENT_USER, key, L"LogPixels", RRF_RT_REG_DWORD,
-                                      nullptr, &before, &size) == ERROR_SUCCESS;
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
+  SystemScale scale;
   for (DWORD dpi : {96, 120, 144, 192}) {
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"LogPixels", REG_DWORD, &dpi, sizeof(dpi)),
-              ERROR_SUCCESS);
-    SetEnvironmentVariableW(L"COLVANE_SCALE_DPI", std::to_wstring(dpi).c_str());
+    ASSERT_TRUE(scale.Set(dpi));
     const DWORD status =
         RunAndWait(self, L"--gtest_filter=WindowAtScale.NothingIsCutAtTheSmallestSize");
     EXPECT_EQ(status, 0u) << "something is cut at " << dpi << " DPI (its test's output above)";
-  }
-  SetEnvironmentVariableW(L"COLVANE_SCALE_DPI", nullptr);
-  if (had_value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, L"LogPixels", REG_DWORD, &before, sizeof(before));
-  } else {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"LogPixels");
   }
 }
 

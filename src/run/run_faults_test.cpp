@@ -216,6 +216,8 @@ TEST_P(RunFaults, RunGoesOnTellsTheUserAndLosesNothing) {
 
 // The folder renamed away and another put in its place mid-run: the files
 // not yet read are gone, and the totals say so although the run completes.
+// On Windows the run holds its folder without sharing its deletion, so the
+// rename is refused and every file is read.
 TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
   TestFolder parent;
   const Path folder = parent.path() / "work";
@@ -225,22 +227,30 @@ TEST(RunFaultsMidRun, AFolderSwappedMidRunCountsWhatCouldNotBeRead) {
   }
   DiskFileServices disk;
   FaultyFileServices files(disk);
+  std::error_code refused;
   files.before_read = [&](const Path& path) {
     if (path.filename() != "b.srd") return;
-    fs::rename(folder, parent.path() / "moved");
-    fs::create_directory(folder);
+    fs::rename(folder, parent.path() / "moved", refused);
+    if (!refused) fs::create_directory(folder);
   };
   RecordingView view;
   // One file after another, so that the swap comes between b.srd and c.srd.
   const RunResult result = StartViewedRun({folder, true, 1}, files, view);
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.totals.seen, 3);
+#ifdef _WIN32
+  EXPECT_TRUE(refused) << "the folder was renamed away while the run held it";
+  EXPECT_EQ(result.totals.listed, 3);
+  EXPECT_TRUE(view.warnings.empty()) << view.warnings.front();
+#else
+  ASSERT_FALSE(refused) << refused.message();
   EXPECT_EQ(result.totals.listed, 1);
   EXPECT_EQ(result.totals.unreadable, 2);
   EXPECT_EQ(view.warnings.size(), 2u);
   ASSERT_EQ(view.infos.size(), 1u);
   EXPECT_TRUE(view.infos[0].first.ends_with("3 files read: 1 listed, 2 could not be read"))
       << view.infos[0].first;
+#endif
 }
 
 // The folder is checked, then opened for the run's writes: one that cannot be

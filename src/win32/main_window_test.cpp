@@ -239,8 +239,7 @@ class WindowUnderTest {
   MainWindow window_;
 };
 
-// Every control of the window with its place in the client area, with the
-// grid after the others.
+// The identifiers of every control of the window, the grid after the others.
 std::vector<int> ControlIds() {
   std::vector<int> ids;
   for (const WindowControl& control : kWindowControls) ids.push_back(control.id);

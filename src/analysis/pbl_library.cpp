@@ -143,7 +143,10 @@ class LibraryReader {
                              entry.comment);
     }
     // Only now: a later chain's error may name any entry read before it.
+    library_.entries.reserve(listed_.size());
     for (ListedEntry& listed : listed_) library_.entries.push_back(std::move(listed.entry));
+    // A directory of many entries is let go as soon as it has been moved.
+    std::vector<ListedEntry>().swap(listed_);
   }
 
  private:

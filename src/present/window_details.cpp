@@ -9,17 +9,17 @@
 
 namespace colvane {
 
-std::optional<RunError> WindowDetails::Begin(const RunStart& start) {
-  if (!write_csv_) return std::nullopt;
-  return writer_.Begin(start);
-}
-
 namespace {
 
 // The part of the prepared text past the writer's three.
 constexpr std::size_t kGridPart = 3;
 
 }  // namespace
+
+std::optional<RunError> WindowDetails::Begin(const RunStart& start) {
+  if (!write_csv_) return std::nullopt;
+  return writer_.Begin(start);
+}
 
 void WindowDetails::Prepare(const SourceToPrepare& source, PreparedText& text) const {
   if (write_csv_) writer_.Prepare(source, text);

@@ -567,12 +567,15 @@ void MainWindow::Browse() {
 }
 
 void MainWindow::TakeDrop(HDROP drop) {
-  // One folder names the run; several things dropped at once, or a file, name none.
+  // One folder, or a PowerBuilder solution or project, names the run; several
+  // things dropped at once, or any other file, name none.
   if (!running_ && DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
     const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
     std::wstring name(length + 1, L'\0');
     name.resize(DragQueryFileW(drop, 0, name.data(), length + 1));
-    if (IsFolder(name)) SetWindowTextW(Control(kFolderBox), name.c_str());
+    if (IsFolder(name) || IsWorkspaceFile(Path(name))) {
+      SetWindowTextW(Control(kFolderBox), name.c_str());
+    }
   }
   DragFinish(drop);
 }

@@ -5,6 +5,7 @@
 #include "win32/main_window.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -510,6 +511,53 @@ TEST(WindowGrid, ARowOpensItsExportOrForALibraryEntryItsExportInATemporaryFolder
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, ReadFile(exported.path() / "accounting.pbl.src" / entry));
   EXPECT_TRUE(answerer.Texts().size() == 1) << "a message box besides the run's";
+}
+
+// What the shell hands a window when things are dropped on it: the names, each
+// ended by a NUL, and one more NUL after the last.
+HDROP DropOf(const std::vector<std::wstring>& names) {
+  std::wstring list;
+  for (const std::wstring& name : names) list += name + L'\0';
+  list += L'\0';
+  const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+  const HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  if (!memory) return nullptr;
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(drop + 1));
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+// A dropped folder, solution or project names the run, as typed in the box;
+// any other file, or several things at once, leave the box as it was.
+TEST(WindowDrop, AFolderASolutionOrAProjectDroppedGoesInTheFolderBox) {
+  TestFolder folder;
+  std::ofstream(folder.path() / "All.pbsln") << "<Solution/>";
+  std::ofstream(folder.path() / "app.pbproj") << "<Project/>";
+  std::ofstream(folder.path() / "d_x.srd") << "release 12;";
+  WindowUnderTest window;
+  ASSERT_NE(window.handle(), nullptr);
+  const struct {
+    std::vector<std::wstring> dropped;
+    std::wstring box;
+  } cases[] = {
+      {{folder.path().wstring()}, folder.path().wstring()},
+      {{(folder.path() / "All.pbsln").wstring()}, (folder.path() / "All.pbsln").wstring()},
+      {{(folder.path() / "app.pbproj").wstring()}, (folder.path() / "app.pbproj").wstring()},
+      {{(folder.path() / "d_x.srd").wstring()}, L"before"},
+      {{folder.path().wstring(), (folder.path() / "All.pbsln").wstring()}, L"before"},
+  };
+  int number = 0;
+  for (const auto& one : cases) {
+    ++number;
+    SetWindowTextW(window.Control(kFolderBox), L"before");
+    const HDROP drop = DropOf(one.dropped);
+    ASSERT_NE(drop, nullptr);
+    SendMessageW(window.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_TRUE(WindowText(window.Control(kFolderBox)) == one.box) << "drop " << number;
+  }
 }
 
 }  // namespace

@@ -583,6 +583,35 @@ TEST(WindowRun, AFolderNamedInAnyScriptIsRun) {
   EXPECT_FALSE(std::filesystem::exists(folder / "ex_cols.csv")) << "details were not asked for";
 }
 
+TEST(WindowRun, ASolutionTypedInTheFolderBoxRunsItsProjectsWithTheReportsBesideIt) {
+  TestFolder folder;
+  std::filesystem::create_directories(folder.path() / "libs" / "main.pbl");
+  std::filesystem::copy(std::filesystem::path(COLVANE_EXAMPLES_DIR) / "d_department.srd",
+                        folder.path() / "libs" / "main.pbl" / "d_department.srd");
+  std::ofstream(folder.path() / "app.pbproj", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\r\n<Project><Libraries><Library Path=\"libs\\main.pbl\"/>"
+         "</Libraries></Project>\r\n";
+  std::ofstream(folder.path() / "All.pbsln", std::ios::binary)
+      << "<Solution><Projects><Project Path=\"app.pbproj\"/></Projects></Solution>";
+  WindowProgram program;
+  ASSERT_NE(program.window(), nullptr);
+  program.TypeFolderAndEnter((folder.path() / "All.pbsln").wstring());
+  const MessageBoxSeen done = program.WaitForBox(L"Complete");
+  ASSERT_NE(done.window, nullptr) << Narrow(program.Text(kFileLinesBox));
+  ASSERT_TRUE(program.Answer(done));
+  EXPECT_TRUE(folder.Read("FilesProcessed.txt").starts_with("libs/main.pbl/d_department.srd\t"))
+      << folder.Read("FilesProcessed.txt");
+
+  std::ofstream(folder.path() / "bad.pbproj", std::ios::binary)
+      << "<Project>\n<Libraries>\n</Project>";
+  program.TypeFolderAndEnter((folder.path() / "bad.pbproj").wstring());
+  const MessageBoxSeen refused = program.WaitForBox(L"Colvane");
+  ASSERT_NE(refused.window, nullptr);
+  EXPECT_NE(refused.text.find(L"bad.pbproj is not well-formed XML (line 3)"), std::wstring::npos)
+      << Narrow(refused.text);
+  ASSERT_TRUE(program.Answer(refused));
+}
+
 // The run's messages are UTF-8 and its blocks are in the ANSI code page: each
 // must reach the boxes as what it is, not the one read as the other ("cafÃ©").
 TEST(WindowRun, NamesWithAccentsShowInTheBoxesAndMessagesAsNamed) {

@@ -15,7 +15,7 @@ namespace {
 // library keeps its path. Each folder below Error_files is opened relative to
 // the one above it, never following a link: only Error_files itself may be one.
 struct CopyFolder {
-  CopyResult result;
+  FileStatus status;
   WriteFolder* folder = nullptr;
   std::vector<std::unique_ptr<WriteFolder>> below = {};  // held while the copy is made
 };
@@ -29,7 +29,7 @@ CopyFolder OpenCopyFolder(FileServices& files, ErrorFolder& folder, const Path& 
       folder.open = OpenOrMakeFolder(*run_folder, folder.path.filename(), true, status);
     }
     if (folder.open == nullptr)
-      return {{false, "the folder could not be made (" + status.error + ")"}};
+      return {FileStatus::Failed("the folder could not be made (" + status.error + ")")};
     folder.open->RemoveStaleTemporaries();
   }
   CopyFolder copy{{}, folder.open.get()};
@@ -38,12 +38,12 @@ CopyFolder OpenCopyFolder(FileServices& files, ErrorFolder& folder, const Path& 
     inner /= *part;
     std::unique_ptr<WriteFolder> below = OpenOrMakeFolder(*copy.folder, *part, false, status);
     if (status.link) {
-      return {{false,
-               "the folder " + MessageText(inner) + " is a link; nothing is written through it"}};
+      return {FileStatus::Failed("the folder " + MessageText(inner) +
+                                 " is a link; nothing is written through it")};
     }
     if (below == nullptr) {
-      return {{false,
-               "the folder " + MessageText(inner) + " could not be made (" + status.error + ")"}};
+      return {FileStatus::Failed("the folder " + MessageText(inner) + " could not be made (" +
+                                 status.error + ")")};
     }
     copy.folder = below.get();
     copy.below.push_back(std::move(below));
@@ -53,19 +53,19 @@ CopyFolder OpenCopyFolder(FileServices& files, ErrorFolder& folder, const Path& 
 
 // A copy that would replace one this run made already: names that differ only
 // in letter case, where the file system does not tell them apart. The first stays.
-CopyResult CheckNotCopiedBefore(const ErrorFolder& folder, const Path& name,
+FileStatus CheckNotCopiedBefore(const ErrorFolder& folder, const Path& name,
                                 const Path::string_type& key) {
   if (auto earlier = folder.copies.find(key);
       earlier != folder.copies.end() && earlier->second != name) {
-    return {false, "its name differs only in letter case from " + MessageText(earlier->second) +
-                       ", copied earlier in this run; that copy is kept"};
+    return FileStatus::Failed("its name differs only in letter case from " +
+                              MessageText(earlier->second) +
+                              ", copied earlier in this run; that copy is kept");
   }
   return {};
 }
 
-CopyResult Made(ErrorFolder& folder, const FileStatus& status, Path::string_type key,
-                const Path& name) {
-  if (!status.ok()) return {false, status.error};
+FileStatus Made(ErrorFolder& folder, FileStatus status, Path::string_type key, const Path& name) {
+  if (!status.ok()) return status;
   folder.copies.emplace(std::move(key), name);
   return {};
 }
@@ -81,23 +81,23 @@ Path InsideErrorFolder(const Path& name) {
 
 }  // namespace
 
-CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
+FileStatus CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
                             const Path& given_name) {
   const Path name = InsideErrorFolder(given_name);
   const CopyFolder into = OpenCopyFolder(files, folder, name);
-  if (!into.result.ok) return into.result;
+  if (!into.status.ok()) return into.status;
   Path::string_type key = FileNameKey(name);
-  if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
+  if (FileStatus fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok()) return fresh;
   return Made(folder, into.folder->CopyFile(source, name.filename(), true), std::move(key), name);
 }
 
-CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
+FileStatus SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
                             const Path& given_name) {
   const Path name = InsideErrorFolder(given_name);
   const CopyFolder into = OpenCopyFolder(files, folder, name);
-  if (!into.result.ok) return into.result;
+  if (!into.status.ok()) return into.status;
   Path::string_type key = FileNameKey(name);
-  if (CopyResult fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok) return fresh;
+  if (FileStatus fresh = CheckNotCopiedBefore(folder, name, key); !fresh.ok()) return fresh;
   return Made(folder, into.folder->WriteWholeFile(name.filename(), bytes), std::move(key), name);
 }
 

@@ -34,17 +34,13 @@ struct ErrorFolder {
 // it that is one is refused, never followed. The source is never touched. A copy that
 // would replace one made earlier in the same run (names that differ only in
 // letter case, where the file system ignores it) is not made: the first stays.
-// On failure the text says what went wrong, for a warning that names the source.
-struct CopyResult {
-  bool ok = true;
-  std::string reason;
-};
-CopyResult CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
+// On failure the status's error says what went wrong, for a warning that names the source.
+FileStatus CopyFailedSource(FileServices& files, ErrorFolder& folder, const Path& source,
                             const Path& name);
 
 // The same for a source that is no file of its own (an entry of a library):
 // its export's `bytes` are written into the error folder under `name`.
-CopyResult SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
+FileStatus SaveFailedExport(FileServices& files, ErrorFolder& folder, std::string_view bytes,
                             const Path& name);
 
 }  // namespace colvane

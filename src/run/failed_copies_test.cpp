@@ -27,17 +27,17 @@ TEST(CopyFailedSource, TheFolderIsMadeOnceAndTriedAgainAfterAFailedCreation) {
   files.AddFile("/f/a.srd", "a");
   files.AddFile("/f/Error_files", "an ordinary file");
   ErrorFolder folder{"/f/Error_files"};
-  CopyResult copy = CopyFailedSource(files, folder, "/f/a.srd", "a.srd");
-  EXPECT_FALSE(copy.ok);
-  EXPECT_EQ(copy.reason, "the folder could not be made (File exists)");
+  FileStatus copy = CopyFailedSource(files, folder, "/f/a.srd", "a.srd");
+  EXPECT_FALSE(copy.ok());
+  EXPECT_EQ(copy.error, "the folder could not be made (File exists)");
   EXPECT_EQ(folder.open, nullptr);
 
   files.files.erase("/f/Error_files");
-  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok);
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok());
   EXPECT_NE(folder.open, nullptr);
   EXPECT_EQ(files.Read("/f/Error_files/a.srd"), "a");
   files.AddFile("/f/a.srd", "a, changed");
-  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok);
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a.srd", "a.srd").ok());
   EXPECT_EQ(files.Read("/f/Error_files/a.srd"), "a, changed") << "an older copy is replaced";
 }
 
@@ -46,21 +46,21 @@ TEST(CopyFailedSource, ASourceFromASubfolderKeepsItsPathInsideTheErrorFolder) {
   for (const char* folder : {"/f", "/f/a", "/f/a/b"}) files.AddFolder(folder);
   files.AddFile("/f/a/b/x.srd", "x");
   ErrorFolder folder{"/f/Error_files"};
-  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a/b/x.srd", Path("a") / "b" / "x.srd").ok);
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/f/a/b/x.srd", Path("a") / "b" / "x.srd").ok());
   EXPECT_EQ(files.Read("/f/Error_files/a/b/x.srd"), "x");
   files.AddFile("/f/Error_files/a/c", "a file where a folder should be");
   files.AddFile("/f/a/c/y.srd", "y");
-  CopyResult blocked = CopyFailedSource(files, folder, "/f/a/c/y.srd", Path("a") / "c" / "y.srd");
-  EXPECT_FALSE(blocked.ok);
-  EXPECT_EQ(blocked.reason,
+  FileStatus blocked = CopyFailedSource(files, folder, "/f/a/c/y.srd", Path("a") / "c" / "y.srd");
+  EXPECT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error,
             "the folder " + MessageText("/f/Error_files/a/c") + " could not be made (File exists)");
 
   // A source outside the run folder (a project's library elsewhere) stays inside too.
   files.AddFolder("/lib");
   files.AddFile("/lib/z.srd", "z");
-  ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", Path("..") / "lib" / "z.srd").ok);
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", Path("..") / "lib" / "z.srd").ok());
   EXPECT_EQ(files.Read("/f/Error_files/_up/lib/z.srd"), "z");
-  ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", "/lib/z.srd").ok);
+  ASSERT_TRUE(CopyFailedSource(files, folder, "/lib/z.srd", "/lib/z.srd").ok());
   EXPECT_EQ(files.Read("/f/Error_files/lib/z.srd"), "z");
 }
 
@@ -78,10 +78,10 @@ TEST(CopyFailedSource, ALinkBelowTheErrorFolderIsLeftAlone) {
                                               folder.path() / "Error_files" / linked);
     DiskFileServices disk;
     ErrorFolder errors{folder.path() / "Error_files"};
-    const CopyResult copied = CopyFailedSource(disk, errors, source, Path("a") / "b" / "x.srd");
-    EXPECT_FALSE(copied.ok);
-    EXPECT_EQ(copied.reason, "the folder " + MessageText(folder.path() / "Error_files" / linked) +
-                                 " is a link; nothing is written through it");
+    const FileStatus copied = CopyFailedSource(disk, errors, source, Path("a") / "b" / "x.srd");
+    EXPECT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error, "the folder " + MessageText(folder.path() / "Error_files" / linked) +
+                                " is a link; nothing is written through it");
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "Error_files" / linked));
   }

@@ -111,16 +111,16 @@ void TakeSource(const Run& run, const AnalysedSource& source, bool is_entry) {
         ++totals.failed;
         event.state = SourceState::Failed;
         if (!run.options.copy_failed) break;
-        const CopyResult copy =
+        const FileStatus copy =
             !is_entry
                 ? CopyFailedSource(run.writes, run.error_folder, path, source.name)
                 : SaveFailedExport(run.writes, run.error_folder, source.export_bytes, source.name);
-        if (copy.ok) {
+        if (copy.ok()) {
           ++totals.copied;
           event.copy = CopyState::Copied;
         } else {
           ++totals.not_copied;
-          copy_reason = copy.reason;
+          copy_reason = copy.error;
           event.copy = CopyState::NotCopied;
           event.copy_reason = copy_reason;
           event.error_folder = &run.error_folder.path;

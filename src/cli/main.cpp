@@ -227,8 +227,8 @@ std::optional<int> TakeRunOptions(const Command& command, Terminal& terminal,
   if (colvane::IsWorkspaceFile(colvane::TrimBlanks(options.folder))) {
     colvane::Workspace workspace = colvane::ReadWorkspace(
         terminal.files, colvane::TrimBlanks(options.folder), command.project);
-    if (!workspace.error.empty()) {
-      terminal.view.ShowError(workspace.error);
+    if (!workspace.status.ok()) {
+      terminal.view.ShowError(workspace.status.error);
       return kExitRefused;
     }
     options.folder = workspace.folder;

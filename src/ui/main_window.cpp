@@ -315,10 +315,10 @@ void MainWindow::StartFolderRun() {
         options.folder = workspace.folder;
         options.projects = workspace.projects;
       }
-      if (workspace.error.empty()) {
+      if (workspace.status.ok()) {
         StartViewedRun(options, files_, run.view, {&run.details});
       } else {
-        run.view.ShowError(workspace.error);
+        run.view.ShowError(workspace.status.error);
       }
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.

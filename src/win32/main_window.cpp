@@ -487,10 +487,10 @@ void MainWindow::StartFolderRun() {
         run_options.folder = workspace.folder;
         run_options.projects = std::move(workspace.projects);
       }
-      if (workspace.error.empty()) {
+      if (workspace.status.ok()) {
         StartViewedRun(run_options, files_, feed, {&details});
       } else {
-        feed.ShowError(workspace.error);
+        feed.ShowError(workspace.status.error);
       }
     } catch (const std::exception& failure) {
       // Nothing of the run may end the program; the user learns that it stopped.

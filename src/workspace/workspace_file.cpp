@@ -30,15 +30,15 @@ std::string Utf8Name(const Path& path) {
 }
 
 // The document of `file`, or the reason there is none.
-std::string Load(FileServices& files, const Path& file, XmlDocument& document) {
+FileStatus Load(FileServices& files, const Path& file, XmlDocument& document) {
   std::string bytes;
   if (FileStatus read = files.ReadWholeFile(file, bytes, kLargestWorkspaceFile); !read.ok()) {
-    return "Could not read " + MessageText(file) + ": " + read.error;
+    return FileStatus::Failed("Could not read " + MessageText(file) + ": " + read.error);
   }
   const std::optional<XmlProblem> problem = ReadXml(bytes, document);
   if (!problem) return {};
-  return MessageText(file) + " is not well-formed XML (line " + std::to_string(problem->line) +
-         "): " + problem->description;
+  return FileStatus::Failed(MessageText(file) + " is not well-formed XML (line " +
+                            std::to_string(problem->line) + "): " + problem->description);
 }
 
 // The first element named `name` in `parent` (kNoParent: the root), or kNoParent.
@@ -85,14 +85,15 @@ Path ProjectPath(const Path& base, std::string_view text) {
 }
 
 // The project at `relative` (to the workspace folder), or the reason it cannot be read.
-std::string ReadProject(FileServices& files, const Path& folder, const Path& relative,
-                        ProjectLibraries& project) {
+FileStatus ReadProject(FileServices& files, const Path& folder, const Path& relative,
+                       ProjectLibraries& project) {
   const Path file = folder / relative;
   XmlDocument document;
-  if (std::string problem = Load(files, file, document); !problem.empty()) return problem;
+  if (FileStatus loaded = Load(files, file, document); !loaded.ok()) return loaded;
   const size_t root = Child(document, kNoParent, "Project");
   if (root == kNoParent) {
-    return MessageText(file) + " is not a PowerBuilder project (no <Project> element)";
+    return FileStatus::Failed(MessageText(file) +
+                              " is not a PowerBuilder project (no <Project> element)");
   }
   project.name = Utf8Name(relative.stem());
   for (const std::string_view text :
@@ -100,7 +101,9 @@ std::string ReadProject(FileServices& files, const Path& folder, const Path& rel
     if (text.empty()) continue;
     project.libraries.push_back(ProjectPath(relative.parent_path(), text));
   }
-  if (project.libraries.empty()) return "The project " + MessageText(file) + " names no library";
+  if (project.libraries.empty()) {
+    return FileStatus::Failed("The project " + MessageText(file) + " names no library");
+  }
   return {};
 }
 
@@ -114,14 +117,12 @@ Workspace ReadWorkspace(FileServices& files, const Path& file, const std::string
     project_files.push_back(file.filename());
   } else {
     XmlDocument document;
-    if (std::string problem = Load(files, file, document); !problem.empty()) {
-      workspace.error = problem;
-      return workspace;
-    }
+    workspace.status = Load(files, file, document);
+    if (!workspace.status.ok()) return workspace;
     const size_t solution = Child(document, kNoParent, "Solution");
     if (solution == kNoParent) {
-      workspace.error =
-          MessageText(file) + " is not a PowerBuilder solution (no <Solution> element)";
+      workspace.status = FileStatus::Failed(
+          MessageText(file) + " is not a PowerBuilder solution (no <Solution> element)");
       return workspace;
     }
     for (const std::string_view text :
@@ -135,9 +136,8 @@ Workspace ReadWorkspace(FileServices& files, const Path& file, const std::string
     names.push_back(name);
     if (!project.empty() && !EqualIgnoringCase(name, project)) continue;
     ProjectLibraries read;
-    if (std::string problem = ReadProject(files, workspace.folder, relative, read);
-        !problem.empty()) {
-      workspace.error = problem;
+    workspace.status = ReadProject(files, workspace.folder, relative, read);
+    if (!workspace.status.ok()) {
       workspace.projects.clear();
       return workspace;
     }
@@ -146,9 +146,10 @@ Workspace ReadWorkspace(FileServices& files, const Path& file, const std::string
   if (workspace.projects.empty()) {
     std::string known;
     for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
-    workspace.error = project.empty() ? MessageText(file) + " names no project"
-                                      : MessageText(file) + " has no project " + project +
-                                            (known.empty() ? "" : " (it has " + known + ")");
+    workspace.status =
+        FileStatus::Failed(project.empty() ? MessageText(file) + " names no project"
+                                           : MessageText(file) + " has no project " + project +
+                                                 (known.empty() ? "" : " (it has " + known + ")"));
   }
   return workspace;
 }

@@ -16,8 +16,8 @@ struct Workspace {
   // In the solution's order (one for a project file); libraries relative to
   // `folder` (those outside it start with ".."), or absolute as the file gave them.
   std::vector<ProjectLibraries> projects;
-  // Why there are none, naming the file; empty when it was read.
-  std::string error;
+  // Why there are none, as a message naming the file; ok when it was read.
+  FileStatus status;
 };
 
 // Reads the solution or project `file`, and a solution's project files, which

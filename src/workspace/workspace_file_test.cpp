@@ -58,7 +58,7 @@ std::vector<std::string> Libraries(const ProjectLibraries& project) {
 TEST(ReadWorkspace, ASolutionsProjectsInItsOrderWithLibrariesRelativeToItsFolder) {
   Solution solution;
   const Workspace all = ReadWorkspace(solution.files, "/w/All.pbsln", "");
-  ASSERT_EQ(all.error, "");
+  ASSERT_EQ(all.status.error, "");
   EXPECT_EQ(all.folder, Path("/w"));
   ASSERT_EQ(all.projects.size(), 2u);
   EXPECT_EQ(all.projects[0].name, "main app");
@@ -70,12 +70,12 @@ TEST(ReadWorkspace, ASolutionsProjectsInItsOrderWithLibrariesRelativeToItsFolder
       (std::vector<std::string>{"sub/own.pbl", "pfc libs/pfcmain.pbl", "../elsewhere/x.pbl"}));
 
   const Workspace picked = ReadWorkspace(solution.files, "/w/All.pbsln", "second");
-  ASSERT_EQ(picked.error, "");
+  ASSERT_EQ(picked.status.error, "");
   ASSERT_EQ(picked.projects.size(), 1u);
   EXPECT_EQ(picked.projects[0].name, "Second");
 
   const Workspace one = ReadWorkspace(solution.files, "/w/sub/Second.pbproj", "");
-  ASSERT_EQ(one.error, "");
+  ASSERT_EQ(one.status.error, "");
   EXPECT_EQ(one.folder, Path("/w/sub"));
   EXPECT_EQ(
       Libraries(one.projects[0]),
@@ -110,7 +110,7 @@ TEST(ReadWorkspace, WhatCannotBeReadIsAnErrorNamingTheFile) {
     files.AddFile("/w/p.pbproj", Project({"a.pbl"}));
     files.AddFile(c.file, c.bytes);
     const Workspace workspace = ReadWorkspace(files, c.file, c.project);
-    EXPECT_EQ(workspace.error, c.error);
+    EXPECT_EQ(workspace.status.error, c.error);
     EXPECT_TRUE(workspace.projects.empty());
   }
 }
@@ -126,7 +126,7 @@ TEST(ReadWorkspace, UnicodeProjectsAndDeepNesting) {
                            u"<Library Path=\"x\\\u65e5.pbl\"/></Libraries></Project>\r\n",
                            false));
   const Workspace unicode = ReadWorkspace(files, "/w/u.pbproj", "");
-  ASSERT_EQ(unicode.error, "");
+  ASSERT_EQ(unicode.status.error, "");
   ASSERT_EQ(unicode.projects.size(), 1u);
   EXPECT_EQ(unicode.projects[0].libraries,
             (std::vector<Path>{Path(u8"caf\u00e9.pbl"), Path(u8"x/\u65e5.pbl")}));
@@ -135,9 +135,9 @@ TEST(ReadWorkspace, UnicodeProjectsAndDeepNesting) {
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   files.AddFile("/w/deep.pbproj", deep);
   const Workspace refused = ReadWorkspace(files, "/w/deep.pbproj", "");
-  EXPECT_TRUE(
-      refused.error.starts_with(MessageText("/w/deep.pbproj") + " is not well-formed XML (line 2)"))
-      << refused.error;
+  EXPECT_TRUE(refused.status.error.starts_with(MessageText("/w/deep.pbproj") +
+                                               " is not well-formed XML (line 2)"))
+      << refused.status.error;
 }
 
 // The DataWindows of a run's ex_cols.txt, each with its columns, sorted.
@@ -169,12 +169,12 @@ TEST(ReadWorkspace, TheRealSolutionGivesWhatItsLibraryFoldersGive) {
   fs::copy(shared, copy.path(), fs::copy_options::recursive);
   DiskFileServices disk;
   const Workspace all = ReadWorkspace(disk, copy.path() / "PFC.pbsln", "");
-  ASSERT_EQ(all.error, "");
+  ASSERT_EQ(all.status.error, "");
   ASSERT_EQ(all.projects.size(), 6u);
   for (const ProjectLibraries& project : all.projects) {
     SCOPED_TRACE(project.name);
     const Workspace one = ReadWorkspace(disk, copy.path() / "PFC.pbsln", project.name);
-    ASSERT_EQ(one.error, "");
+    ASSERT_EQ(one.status.error, "");
     RecordingView view;
     RunOptions options{copy.path(), false, 2};
     options.projects = one.projects;

@@ -16,14 +16,13 @@ class AnchoredFileServices : public FileServices {
 
   FileStatus CheckFolder(const Path& path) override { return inner_.CheckFolder(path); }
   bool IsFile(const Path& path) override { return inner_.IsFile(path); }
-  std::uint64_t FileSize(const Path& path) override { return inner_.FileSize(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override {
     return inner_.ListMatchingNames(folder, extension);
   }
   Listing ListSubfolders(const Path& folder) override { return inner_.ListSubfolders(folder); }
-  FileStatus ReadWholeFile(const Path& path, std::string& contents,
-                           std::uint64_t largest) override {
-    return inner_.ReadWholeFile(path, contents, largest);
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
+                           ReadRoom* room = nullptr) override {
+    return inner_.ReadWholeFile(path, contents, largest, room);
   }
   FileStatus SyncWrittenFiles(const std::vector<Path>& folders) override {
     return inner_.SyncWrittenFiles(folders);

@@ -23,6 +23,13 @@ FileStatus TooLarge(std::uint64_t size, std::uint64_t largest) {
                             std::to_string(largest) + " bytes a source may have");
 }
 
+FileStatus AdmitRead(std::uint64_t size, std::uint64_t largest, ReadRoom* room) {
+  if (size > largest) return TooLarge(size, largest);
+  if (room != nullptr && !room->Reserve(size))
+    return FileStatus::Failed("not read: the run stopped");
+  return {};
+}
+
 namespace {
 
 class DiskReportFile : public ReportFile {

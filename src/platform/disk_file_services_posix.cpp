@@ -21,9 +21,9 @@
 
 namespace colvane {
 namespace fs = std::filesystem;
+using disk_system::AdmitRead;
 using disk_system::EndsWithIgnoringCase;
 using disk_system::ErrnoText;
-using disk_system::TooLarge;
 using disk_system::WriteErrorText;
 
 namespace {
@@ -461,12 +461,6 @@ bool DiskFileServices::IsFile(const Path& path) {
   return fs::exists(path, error) && !fs::is_directory(path, error);
 }
 
-std::uint64_t DiskFileServices::FileSize(const Path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return static_cast<std::uint64_t>(info.st_size);
-}
-
 // The directory's own word on each entry's type (d_type) spares a stat per
 // file; only a link, or an entry of a file system that does not say, is
 // looked up, and a link counts as what it points to.
@@ -506,7 +500,7 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
 // The file is read up to the size it had when it was opened: one that grows
 // meanwhile must not hold the run or its memory.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
-                                           std::uint64_t largest) {
+                                           std::uint64_t largest, ReadRoom* room) {
   contents.clear();
   OwnedFd fd(OpenSource(path));
   if (!fd.ok()) return ErrnoStatus(errno);
@@ -514,7 +508,7 @@ FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& conten
   if (::fstat(fd.fd, &info) != 0) return ErrnoStatus(errno);
   if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
   const auto total = static_cast<std::uint64_t>(info.st_size);
-  if (total > largest) return TooLarge(total, largest);
+  if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) return admitted;
   contents.resize(static_cast<size_t>(total));
   size_t used = 0;
   while (used < contents.size()) {

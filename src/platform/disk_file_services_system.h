@@ -40,6 +40,9 @@ std::string ErrnoText(int error);
 std::string WriteErrorText(int error);
 // A size that no read can take: the run goes on without the file.
 FileStatus TooLarge(std::uint64_t size, std::uint64_t largest);
+// Whether a file of `size` bytes, just opened, is to be read: within
+// `largest`, and with the room for it granted when `room` is asked.
+FileStatus AdmitRead(std::uint64_t size, std::uint64_t largest, ReadRoom* room);
 
 template <typename String>
 bool EndsWithIgnoringCase(const String& name, std::string_view extension) {

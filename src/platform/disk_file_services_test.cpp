@@ -78,6 +78,32 @@ TEST(DiskFileServices, ReadsWholeFilesAndRefusesWhatIsNotARegularFile) {
   EXPECT_TRUE(contents.empty());
 }
 
+// The room a read asks for is the size of the file it opened, asked before the
+// bytes are read; a refusal leaves nothing read.
+TEST(DiskFileServices, AReadAsksForTheRoomOfItsOpenFile) {
+  struct Room final : ReadRoom {
+    bool grant = true;
+    std::vector<std::uint64_t> asked;
+    bool Reserve(std::uint64_t bytes) override {
+      asked.push_back(bytes);
+      return grant;
+    }
+  } room;
+  TestFolder folder;
+  folder.Write("a.srd", std::string(70000, 'a'));
+  DiskFileServices disk;
+  std::string contents = "stale";
+  ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "a.srd", contents, kNoLimit, &room).ok());
+  EXPECT_EQ(contents, std::string(70000, 'a'));
+  // Neither a file too large nor one that is missing asks for room.
+  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "a.srd", contents, 10, &room).ok());
+  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "missing.srd", contents, kNoLimit, &room).ok());
+  room.grant = false;
+  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "a.srd", contents, kNoLimit, &room).ok());
+  EXPECT_TRUE(contents.empty());
+  EXPECT_EQ(room.asked, (std::vector<std::uint64_t>{70000, 70000}));
+}
+
 #ifndef _WIN32
 // A file that grows while it is read is read up to the size it had when it
 // was opened. Here it grows by holes, far faster than any read can follow.

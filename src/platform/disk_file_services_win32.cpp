@@ -24,9 +24,9 @@
 
 namespace colvane {
 namespace fs = std::filesystem;
+using disk_system::AdmitRead;
 using disk_system::EndsWithIgnoringCase;
 using disk_system::ErrnoText;
-using disk_system::TooLarge;
 
 namespace {
 
@@ -439,12 +439,6 @@ bool DiskFileServices::IsFile(const Path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::uint64_t DiskFileServices::FileSize(const Path& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-}
-
 namespace {
 
 // What a link in the listing stands for. The listing gives the link's own
@@ -511,7 +505,7 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
 // The file is read up to the size it had when it was opened: one that grows
 // meanwhile must not hold the run or its memory.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
-                                           std::uint64_t largest) {
+                                           std::uint64_t largest, ReadRoom* room) {
   contents.clear();
   OwnedHandle file(OpenSource(path));
   if (!file.ok()) return LastWindowsError();
@@ -519,7 +513,7 @@ FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& conten
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.handle, &size)) return LastWindowsError();
   const auto total = static_cast<std::uint64_t>(size.QuadPart);
-  if (total > largest) return TooLarge(total, largest);
+  if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) return admitted;
   contents.resize(static_cast<size_t>(total));
   size_t used = 0;
   while (used < contents.size()) {

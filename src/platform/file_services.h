@@ -94,6 +94,17 @@ class WriteFolder {
   virtual std::unique_ptr<FolderLock> LockFolder(FileStatus& status) = 0;
 };
 
+// What a read asks, once its file is open and its size known, for the room
+// to read it into: the budget of the reads in flight.
+class ReadRoom {
+ public:
+  // False when the bytes are not to be read after all.
+  virtual bool Reserve(std::uint64_t bytes) = 0;
+
+ protected:
+  ~ReadRoom() = default;
+};
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
@@ -120,15 +131,11 @@ class FileServices {
   // Reads the whole file into `contents` (replacing what it held, reusing its
   // capacity), up to the size it had when it was opened. A file larger than
   // `largest` bytes is not read: the failure names its size. Never creates the
-  // file and never opens anything but a regular file.
-  virtual FileStatus ReadWholeFile(const Path& path, std::string& contents,
-                                   std::uint64_t largest) = 0;
-  // The size of a regular file, as the read-ahead reckons the room its read
-  // takes; 0 when it cannot be told (reading it then says why).
-  virtual std::uint64_t FileSize(const Path& path) {
-    (void)path;
-    return 0;
-  }
+  // file and never opens anything but a regular file. With `room`, the file's
+  // size, as the open file tells it, is asked of it before any memory is
+  // taken for the bytes; a refusal fails the read.
+  virtual FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
+                                   ReadRoom* room = nullptr) = 0;
 
   // Opens the folder `path` to write into it. A link there is followed: the
   // folder a user names may be one; below it, WriteFolder::OpenFolder refuses them.

@@ -161,7 +161,8 @@ void TakeLibrary(const Run& run, const AnalysedSource& listed, EntryWorkers& wor
   const LibrarySources& library = listed.library;
   const std::vector<const PblEntry*>& entries =
       run.options.uses ? library.exports : library.datawindows;
-  SourcePipeline::Produce produce = [&](size_t index, AnalysedSource& entry) {
+  // An entry's bytes are in memory already: nothing is read, nor reserved.
+  SourcePipeline::Produce produce = [&](size_t index, AnalysedSource& entry, ReadRoom&) {
     AnalyseLibraryEntry(run.options, listed.name, library, *entries[index], entry);
     if (entry.read.ok() && !entry.other_export) {
       PrepareForSinks(run.services.sinks, entry.report_name, entry.analysis, entry.prepared);
@@ -169,8 +170,7 @@ void TakeLibrary(const Run& run, const AnalysedSource& listed, EntryWorkers& wor
   };
   if (workers.pipeline == nullptr) {
     workers.pipeline = std::make_unique<SourcePipeline>(
-        entries.size(), EntryReadAhead(run.options.jobs), std::move(produce),
-        SourcePipeline::Measure{}, &workers.held);
+        entries.size(), EntryReadAhead(run.options.jobs), std::move(produce), &workers.held);
   } else {
     workers.pipeline->Restart(entries.size(), std::move(produce));
   }
@@ -315,13 +315,13 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
   {
     SourcePipeline pipeline(
         paths.size(), RunReadAhead(options.jobs, paths.size(), options.libraries),
-        [&](size_t index, AnalysedSource& source) {
-          AnalyseListedSource(services.files, options, paths[index], source);
+        [&](size_t index, AnalysedSource& source, ReadRoom& room) {
+          AnalyseListedSource(services.files, options, paths[index], source, &room);
           if (source.read.ok() && !source.is_library && !source.other_export) {
             PrepareForSinks(services.sinks, source.report_name, source.analysis, source.prepared);
           }
         },
-        [&](size_t index) { return services.files.FileSize(folder / paths[index]); }, &held_ahead);
+        &held_ahead);
     // Stopped before the pipeline, whose libraries its workers read.
     EntryWorkers entry_workers{held_ahead, nullptr};
     for (size_t index = 0; index < paths.size(); ++index) {

@@ -28,10 +28,10 @@ bool IsLibraryPath(const Path& path) {
 }
 
 FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
-                              std::uint64_t largest, LibrarySources& sources) {
+                              std::uint64_t largest, LibrarySources& sources, ReadRoom* room) {
   sources.datawindows.clear();
   sources.exports.clear();
-  if (FileStatus read = files.ReadWholeFile(path, bytes, largest); !read.ok()) {
+  if (FileStatus read = files.ReadWholeFile(path, bytes, largest, room); !read.ok()) {
     sources.library = {};
     return read;
   }

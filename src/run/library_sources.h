@@ -27,7 +27,8 @@ struct LibrarySources {
 // `bytes` is the room it is read into. On failure the reason says what is
 // wrong with the file (not naming it).
 FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
-                              std::uint64_t largest, LibrarySources& sources);
+                              std::uint64_t largest, LibrarySources& sources,
+                              ReadRoom* room = nullptr);
 
 // The entry's text as the run analyses it, split into header line and body.
 FileStatus EntrySourceText(const LibrarySources& sources, const PblEntry& entry,

@@ -33,7 +33,7 @@ void GiveBackRoom(AnalysedSource& source) {
 }
 
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
-                         AnalysedSource& result) {
+                         AnalysedSource& result, ReadRoom* room) {
   result.name = name;
   result.path = options.folder / name;
   result.report_name = ReportPathText(name);
@@ -44,11 +44,11 @@ void AnalyseListedSource(FileServices& files, const RunOptions& options, const P
   result.export_bytes.clear();
   if (result.is_library) {
     result.read = ReadLibrarySources(files, result.path, result.text.buffer, options.largest_source,
-                                     result.library);
+                                     result.library, room);
     // The entries hold their data: the file's bytes are not needed any more.
     std::string().swap(result.text.buffer);
   } else {
-    result.read = ReadSource(files, result.path, result.text, options.largest_source);
+    result.read = ReadSource(files, result.path, result.text, options.largest_source, room);
   }
   // A file read half-way gives nothing to analyse.
   if (result.is_library || !result.read.ok()) return;

@@ -54,9 +54,10 @@ void GiveBackRoom(AnalysedSource& source);
 // `result`. Touches nothing shared but the file services' reading, so that it
 // may run on any thread.
 // The run's options say where the folder is, whether a .pbl file is read and
-// parsed as a library, and how large a source may be.
+// parsed as a library, and how large a source may be. The file's bytes are
+// reserved in `room`, when given, before they are read.
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
-                         AnalysedSource& result);
+                         AnalysedSource& result, ReadRoom* room = nullptr);
 
 // The library entry `entry` of `library`, listed as `library_name`, as one
 // source: its name, the text the IDE would export analysed, its uses, and the

@@ -47,12 +47,11 @@ ReadAhead EntryReadAhead(int jobs) {
   return limits;
 }
 
-SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce, Measure measure,
+SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce,
                                std::atomic<size_t>* shared_held)
     : count_(count),
       limits_(limits),
       produce_(std::move(produce)),
-      measure_(std::move(measure)),
       held_(shared_held != nullptr ? *shared_held : own_held_) {
   if (limits_.workers <= 1) {
     slots_ = std::make_unique<Slot[]>(1);
@@ -143,22 +142,22 @@ void SourcePipeline::Recount(Slot& slot) {
 // A source is read only into room reserved for it in the budget, so that the
 // bytes in flight across all workers stay within it; one larger than the
 // budget, or than the room left, waits until the run waits for it. That one
-// is always read, whatever its size, so that the run goes on.
-bool SourcePipeline::ReserveRoom(size_t index, size_t& reserved) {
-  reserved = 0;
-  if (!measure_) return true;
-  const std::uint64_t size = measure_(index);
+// is always read, whatever its size, so that the run goes on. The reading asks
+// once it has opened its file, whose size it then knows without asking the
+// disk again.
+bool SourcePipeline::ReserveRoom(size_t index, std::uint64_t size, size_t& reserved) {
   auto reserve = [&] {
     if (index == taken_) return true;
     size_t held = held_;
     while (size <= limits_.bytes && held <= limits_.bytes - size) {
       if (held_.compare_exchange_weak(held, held + static_cast<size_t>(size))) {
-        reserved = static_cast<size_t>(size);
+        reserved += static_cast<size_t>(size);
         return true;
       }
     }
     return false;
   };
+  if (stop_) return false;
   if (reserve()) return true;
   std::unique_lock lock(mutex_);
   ++waiting_workers_;
@@ -168,22 +167,23 @@ bool SourcePipeline::ReserveRoom(size_t index, size_t& reserved) {
   may_start_.wait(lock, [&] { return stop_ || reserve(); });
   --budget_waiters_;
   --waiting_workers_;
-  if (stop_) held_ -= reserved;
+  // What was reserved goes back once the source is handed in, stopped or not.
   return !stop_;
 }
 
 bool SourcePipeline::ProduceInSlot(size_t index) {
   Slot& slot = slots_[index % slot_count_];
-  size_t reserved = 0;
-  if (!ReserveRoom(index, reserved)) return false;
+  Reservation room(*this, index);
   std::exception_ptr failure;
   try {
-    produce_(index, slot.source);
+    produce_(index, slot.source, room);
   } catch (...) {
     failure = std::current_exception();
   }
   Recount(slot);
-  held_ -= reserved;
+  held_ -= room.reserved;
+  // A source whose reading the stop refused is never taken.
+  if (stop_) return false;
   slot.failure = failure;
   slot.ready.store(true);
   if (taker_waiting_) {
@@ -233,13 +233,12 @@ void SourcePipeline::WakeWorkers() {
   may_start_.notify_all();
 }
 
-void SourcePipeline::Restart(size_t count, Produce produce, Measure measure) {
+void SourcePipeline::Restart(size_t count, Produce produce) {
   if (holding_) ReleaseTaken();
   {
     std::lock_guard lock(mutex_);
     count_ = count;
     produce_ = std::move(produce);
-    measure_ = std::move(measure);
     next_start_ = 0;
     taken_ = 0;
   }
@@ -249,7 +248,11 @@ void SourcePipeline::Restart(size_t count, Produce produce, Measure measure) {
 AnalysedSource& SourcePipeline::Next() {
   if (workers_.empty()) {
     AnalysedSource& source = slots_[0].source;
-    produce_(taken_++, source);
+    // The source the run waits for is read whatever its size: nothing is reserved.
+    const size_t index = taken_;
+    Reservation room(*this, index);
+    produce_(index, source, room);
+    taken_ = index + 1;
     return source;
   }
   if (holding_) ReleaseTaken();

@@ -42,17 +42,15 @@ ReadAhead EntryReadAhead(int jobs);
 class SourcePipeline {
  public:
   // Fills the slot with the source at `index` of the listing. Called from the
-  // workers, several at once, each on a slot of its own.
-  using Produce = std::function<void(size_t index, AnalysedSource& slot)>;
-  // The bytes that reading the source at `index` will take, as far as can be
-  // told before it is read; reserved in the budget before it is produced.
-  using Measure = std::function<std::uint64_t(size_t index)>;
+  // workers, several at once, each on a slot of its own. A file read for it
+  // asks `room` for its bytes, which the budget then counts while it is read.
+  using Produce = std::function<void(size_t index, AnalysedSource& slot, ReadRoom& room)>;
 
   // Starts the workers on sources 0 to count - 1. When no thread can be
   // started, the sources are produced on the taker's thread instead. With
   // `shared_held`, the room of the slots is counted there, together with that
   // of the run's other pipelines, against each one's budget.
-  SourcePipeline(size_t count, ReadAhead limits, Produce produce, Measure measure = {},
+  SourcePipeline(size_t count, ReadAhead limits, Produce produce,
                  std::atomic<size_t>* shared_held = nullptr);
   // Stops the workers and waits for them.
   ~SourcePipeline();
@@ -66,7 +64,7 @@ class SourcePipeline {
   // Starts the workers, as they are, on a new round of `count` sources, made
   // by `produce`, once every source of the round before has been taken: one
   // set of threads serves one source after another that needs workers.
-  void Restart(size_t count, Produce produce, Measure measure = {});
+  void Restart(size_t count, Produce produce);
 
   // Lets each worker finish the source it is at, then waits for them; the
   // sources not taken are dropped. Next must not be called after it.
@@ -83,12 +81,27 @@ class SourcePipeline {
     size_t bytes = 0;  // the room its text holds, as counted in held_
   };
 
+  // The room asked for while one source is produced, and what of it the
+  // budget counts until the source is handed in.
+  class Reservation final : public ReadRoom {
+   public:
+    Reservation(SourcePipeline& pipeline, size_t index) : pipeline_(pipeline), index_(index) {}
+    bool Reserve(std::uint64_t bytes) override {
+      return pipeline_.ReserveRoom(index_, bytes, reserved);
+    }
+    size_t reserved = 0;
+
+   private:
+    SourcePipeline& pipeline_;
+    const size_t index_;
+  };
+
   void Work();
   // False when the run stopped before the source could be produced.
   bool ProduceInSlot(size_t index);
-  // Reserves in held_ the room to read the source at `index`; false when the
-  // run stopped meanwhile.
-  bool ReserveRoom(size_t index, size_t& reserved);
+  // Adds to `reserved`, and to held_, the room to read `size` bytes for the
+  // source at `index`; false when the run stopped meanwhile.
+  bool ReserveRoom(size_t index, std::uint64_t size, size_t& reserved);
   // Counts the slot's room in held_ anew.
   void Recount(Slot& slot);
   bool WaitForBudget(size_t index);
@@ -100,7 +113,6 @@ class SourcePipeline {
   size_t count_;  // changed only by Restart, under the mutex
   const ReadAhead limits_;
   Produce produce_;
-  Measure measure_;
   // Source i goes to slot i % size, never moved.
   std::unique_ptr<Slot[]> slots_;
   size_t slot_count_ = 1;

@@ -40,7 +40,7 @@ TEST(SourcePipeline, SourcesFinishedOutOfOrderAreTakenInOrder) {
   for (const auto& [workers, batch] : {std::pair{1, 1}, {2, 1}, {8, 1}, {2, 16}, {8, 7}}) {
     SCOPED_TRACE(std::to_string(workers) + " workers, batches of " + std::to_string(batch));
     SourcePipeline pipeline(kCount, Limits(workers, 4 * workers * batch, 1 << 20, batch),
-                            [](size_t index, AnalysedSource& slot) {
+                            [](size_t index, AnalysedSource& slot, ReadRoom&) {
                               // Every third source takes longer, so that later ones finish first.
                               if (index % 3 == 0) {
                                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -73,7 +73,7 @@ TEST(SourcePipeline, WorkersStayWithinTheSlotsAndTheBytes) {
                  std::to_string(c.batch));
     AheadCounter counter;
     SourcePipeline pipeline(300, Limits(4, c.slots, c.bytes, c.batch),
-                            [&counter](size_t, AnalysedSource& slot) {
+                            [&counter](size_t, AnalysedSource& slot, ReadRoom&) {
                               counter.Start();
                               slot.text.buffer.assign(kFileBytes, 'x');
                             });
@@ -90,10 +90,34 @@ TEST(SourcePipeline, WorkersStayWithinTheSlotsAndTheBytes) {
   }
 }
 
+// A source read into room it reserved counts from then on: the workers read
+// no more bytes at once than the budget holds, besides the source the run waits for.
+TEST(SourcePipeline, ReadsThatAskForRoomStayWithinTheBytes) {
+  constexpr size_t kFileBytes = 1000;
+  for (size_t budget : {4 * kFileBytes, size_t{0}}) {
+    SCOPED_TRACE(std::to_string(budget) + " bytes");
+    AheadCounter counter;
+    SourcePipeline pipeline(300, Limits(8, 64, budget, 2),
+                            [&counter](size_t, AnalysedSource& slot, ReadRoom& room) {
+                              if (!room.Reserve(kFileBytes)) return;
+                              counter.Start();
+                              slot.text.buffer.assign(kFileBytes, 'x');
+                              std::this_thread::sleep_for(std::chrono::microseconds(50));
+                            });
+    for (size_t index = 0; index < 300; ++index) {
+      pipeline.Next();
+      // A slow run, so that the workers fill whatever room they are given.
+      if (index % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      ++counter.taken;
+    }
+    EXPECT_LE(counter.most_ahead, 1 + budget / kFileBytes);
+  }
+}
+
 TEST(SourcePipeline, AFailureReachesTheRunInItsTurn) {
   for (int workers : {1, 4}) {
     SourcePipeline pipeline(50, Limits(workers, 8, 1 << 20),
-                            [](size_t index, AnalysedSource& slot) {
+                            [](size_t index, AnalysedSource& slot, ReadRoom&) {
                               if (index == 5) throw std::runtime_error("no memory for source 5");
                               slot.report_name = std::to_string(index);
                             });
@@ -111,7 +135,7 @@ TEST(SourcePipeline, AFailureReachesTheRunInItsTurn) {
 TEST(SourcePipeline, StopEndsTheWorkersWithoutReadingTheRest) {
   std::atomic<size_t> produced{0};
   SourcePipeline pipeline(100'000, Limits(4, 16, 1 << 20),
-                          [&produced](size_t, AnalysedSource&) { ++produced; });
+                          [&produced](size_t, AnalysedSource&, ReadRoom&) { ++produced; });
   for (int i = 0; i < 3; ++i) pipeline.Next();
   pipeline.Stop();
   const size_t at_stop = produced;

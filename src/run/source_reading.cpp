@@ -6,9 +6,9 @@
 namespace colvane {
 
 FileStatus ReadSource(FileServices& files, const Path& path, SourceText& source,
-                      std::uint64_t largest) {
+                      std::uint64_t largest, ReadRoom* room) {
   try {
-    FileStatus status = files.ReadWholeFile(path, source.buffer, largest);
+    FileStatus status = files.ReadWholeFile(path, source.buffer, largest, room);
     if (!status.ok()) source.buffer.clear();
     DecodeSourceText(source);
     return status;

@@ -194,12 +194,26 @@ Listing FaultyFileServices::ListSubfolders(const Path& folder) {
 }
 
 FileStatus FaultyFileServices::ReadWholeFile(const Path& path, std::string& contents,
-                                             std::uint64_t largest) {
+                                             std::uint64_t largest, ReadRoom* room) {
   Record(FileOp::ReadWholeFile, path);
   if (before_read) before_read(path);
   const Fault* fault = Find(FileOp::ReadWholeFile, path);
-  if (fault != nullptr && fault->out_of_memory) throw std::bad_alloc();
-  FileStatus status = inner_.ReadWholeFile(path, contents, largest);
+  if (fault != nullptr && fault->out_of_memory) {
+    if (room == nullptr) throw std::bad_alloc();
+    // The allocation for the bytes fails once their room is granted, as a
+    // disk's read would, so that the room is given back on that path too.
+    struct FailingAllocation final : ReadRoom {
+      ReadRoom& granted;
+      explicit FailingAllocation(ReadRoom& room) : granted(room) {}
+      bool Reserve(std::uint64_t bytes) override {
+        if (granted.Reserve(bytes)) throw std::bad_alloc();
+        return false;
+      }
+    } failing(*room);
+    inner_.ReadWholeFile(path, contents, largest, &failing);
+    throw std::bad_alloc();
+  }
+  FileStatus status = inner_.ReadWholeFile(path, contents, largest, room);
   if (fault == nullptr) return status;
   if (contents.size() > fault->after_bytes) contents.resize(fault->after_bytes);
   return FileStatus::Failed(fault->reason);

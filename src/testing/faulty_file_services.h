@@ -62,10 +62,10 @@ class FaultyFileServices : public FileServices {
 
   FileStatus CheckFolder(const Path& path) override;
   bool IsFile(const Path& path) override { return inner_.IsFile(path); }
-  std::uint64_t FileSize(const Path& path) override { return inner_.FileSize(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
-  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
+                           ReadRoom* room = nullptr) override;
   // The folders it opens inject the same faults, named by their paths.
   std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;

@@ -122,11 +122,14 @@ Listing MemoryFileServices::ListSubfolders(const Path& folder) {
 }
 
 FileStatus MemoryFileServices::ReadWholeFile(const Path& path, std::string& contents,
-                                             std::uint64_t largest) {
+                                             std::uint64_t largest, ReadRoom* room) {
   std::lock_guard lock(mutex_);
   auto found = files.find(path);
   if (found == files.end()) return Missing();
   if (found->second.size() > largest) return FileStatus::Failed("larger than the limit");
+  if (room != nullptr && !room->Reserve(found->second.size())) {
+    return FileStatus::Failed("the reading was refused its room");
+  }
   contents.assign(found->second);
   return {};
 }

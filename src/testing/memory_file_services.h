@@ -28,7 +28,8 @@ class MemoryFileServices : public FileServices {
   bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
-  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest) override;
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
+                           ReadRoom* room = nullptr) override;
   std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;

@@ -55,14 +55,14 @@ namespace {
 // at that moment; files named in `unreadable` fail to read.
 class WatchedFiles : public DiskFileServices {
  public:
-  FileStatus ReadWholeFile(const Path& path, std::string& contents,
-                           std::uint64_t largest) override {
+  FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
+                           ReadRoom* room = nullptr) override {
     reads.push_back(path);
     if (on_read) on_read(path);
     if (unreadable.count(path.filename().string())) {
       return FileStatus::Failed("Permission denied");
     }
-    return DiskFileServices::ReadWholeFile(path, contents, largest);
+    return DiskFileServices::ReadWholeFile(path, contents, largest, room);
   }
 
   std::vector<Path> reads;

@@ -212,7 +212,7 @@ void SourcePipeline::ReleaseTaken() {
   Slot& slot = slots_[taken % slot_count_];
   // A slot that held a large file gives its room back, so that the room kept
   // between sources stays within half the budget.
-  if (slot.bytes > limits_.bytes / (2 * slot_count_)) {
+  if (slot.bytes > limits_.bytes / (8 * slot_count_)) {
     GiveBackRoom(slot.source);
     Recount(slot);
   }

@@ -35,6 +35,9 @@ class LentFolder : public WriteFolder {
   }
   void RemoveFile(const Path& name) override { folder_.RemoveFile(name); }
   void RemoveStaleTemporaries() override { folder_.RemoveStaleTemporaries(); }
+  void RemoveStaleTemporariesAmong(const std::vector<Path>& names) override {
+    folder_.RemoveStaleTemporariesAmong(names);
+  }
   std::unique_ptr<FolderLock> LockFolder(FileStatus& status) override {
     return folder_.LockFolder(status);
   }

@@ -20,6 +20,9 @@ class AnchoredFileServices : public FileServices {
     return inner_.ListMatchingNames(folder, extension);
   }
   Listing ListSubfolders(const Path& folder) override { return inner_.ListSubfolders(folder); }
+  Listing ListFolder(const Path& folder, const FolderQuery& query) override {
+    return inner_.ListFolder(folder, query);
+  }
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                            ReadRoom* room = nullptr) override {
     return inner_.ReadWholeFile(path, contents, largest, room);

@@ -36,6 +36,7 @@ class DiskFileServices : public FileServices {
   bool IsFile(const Path& path) override;
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
   Listing ListSubfolders(const Path& folder) override;
+  Listing ListFolder(const Path& folder, const FolderQuery& query) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                            ReadRoom* room = nullptr) override;
   std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;

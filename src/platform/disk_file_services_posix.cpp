@@ -332,6 +332,15 @@ class PosixWriteFolder : public WriteFolder {
     (void)::unlinkat(fd_.fd, name.c_str(), 0);
   }
 
+  void RemoveStaleTemporariesAmong(const std::vector<Path>& names) override {
+    for (const Path& name : names) {
+      // The entry itself goes, never what a link of that name points to.
+      if (const auto owner = TemporaryOwner(name); owner && !ProcessRuns(*owner)) {
+        (void)::unlinkat(fd_.fd, name.c_str(), 0);
+      }
+    }
+  }
+
   void RemoveStaleTemporaries() override {
     const int listed = ::openat(fd_.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) return;
@@ -461,10 +470,27 @@ bool DiskFileServices::IsFile(const Path& path) {
   return fs::exists(path, error) && !fs::is_directory(path, error);
 }
 
-// The directory's own word on each entry's type (d_type) spares a stat per
-// file; only a link, or an entry of a file system that does not say, is
-// looked up, and a link counts as what it points to.
 Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  return ListFolder(folder, FolderQuery{{extension}});
+}
+
+namespace {
+
+bool EndsWithAny(std::string_view name, const std::vector<std::string_view>& extensions) {
+  return std::any_of(extensions.begin(), extensions.end(), [name](std::string_view extension) {
+    return EndsWithIgnoringCase(name, extension);
+  });
+}
+
+}  // namespace
+
+// One pass over the folder finds its files, its subfolders and its
+// temporaries together: listing a folder of 20,000 names takes the system
+// some 20 ms, a sixth of a run over it. The directory's own word on each
+// entry's type (d_type) spares a stat per file; only a link, or an entry of a
+// file system that does not say, is looked up, and a link counts as what it
+// points to.
+Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& query) {
   Listing listing;
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) {
@@ -479,9 +505,35 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name[0] == '.' || !EndsWithIgnoringCase(name, extension)) continue;
-    bool regular = entry->d_type == DT_REG;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+    if (name[0] == '.') {
+      // The temporaries a run makes are hidden; "." and ".." are no temporaries.
+      if (query.temporaries && entry->d_type != DT_DIR && TemporaryOwner(Path(name))) {
+        listing.temporaries.emplace_back(name);
+      }
+      continue;
+    }
+    const bool matches = EndsWithAny(name, query.extensions);
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN && (matches || query.subfolders)) {
+      struct stat own {};
+      if (::fstatat(dirfd(directory), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISDIR(own.st_mode)   ? DT_DIR
+               : S_ISLNK(own.st_mode) ? DT_LNK
+               : S_ISREG(own.st_mode) ? DT_REG
+                                      : DT_FIFO;
+      } else if (errno != ENOENT && matches) {
+        listing.unexamined.push_back({Path(name), ErrnoText(errno)});
+        continue;
+      }
+    }
+    // A link to a folder is never entered: it could lead back up the tree.
+    if (type == DT_DIR) {
+      if (query.subfolders) listing.subfolders.emplace_back(name);
+      continue;
+    }
+    if (!matches) continue;
+    bool regular = type == DT_REG;
+    if (type == DT_LNK) {
       struct stat found {};
       if (::fstatat(dirfd(directory), entry->d_name, &found, 0) == 0) {
         regular = S_ISREG(found.st_mode);
@@ -493,7 +545,9 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
     if (regular) listing.names.emplace_back(name);
   }
   ::closedir(directory);
+  listing.temporaries_listed = query.temporaries && listing.status.ok();
   SortListing(listing.names);
+  SortListing(listing.subfolders);
   return listing;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -409,13 +410,13 @@ TEST(DiskFileServices, ANewFileHasNoNameUntilItIsPutInPlace) {
 #ifndef _WIN32
 // Temporaries of a process that no longer runs are removed; a running
 // process's, the earlier versions' (whose process cannot be told) and every
-// other name stay.
+// other name stay: whether the folder is read for them, or a listing of the
+// folder found them.
 TEST(DiskFileServices, StaleTemporariesOfEndedProcessesAreRemoved) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  TestFolder folder;
   const std::string ended = std::to_string(child);
   const std::string running = std::to_string(::getpid());
   const std::string hex = ".0123456789abcdef.colvane-tmp";
@@ -425,14 +426,64 @@ TEST(DiskFileServices, StaleTemporariesOfEndedProcessesAreRemoved) {
                                           ".ex_cols.txt" + hex,
                                           "a.srd",
                                           "ex_cols.txt." + ended + hex};
-  for (const std::string& name : names) {
+  for (const bool from_listing : {false, true}) {
+    SCOPED_TRACE(from_listing ? "the names a listing found" : "a read of the folder");
+    TestFolder folder;
+    for (const std::string& name : names) folder.Write(name, "x");
+    fs::create_directory(folder.path() / (".sub." + ended + hex));
+    DiskFileServices disk;
+    if (from_listing) {
+      const Listing listing = disk.ListFolder(folder.path(), {{".srd"}, false, true});
+      ASSERT_TRUE(listing.temporaries_listed);
+      std::vector<Path> found = listing.temporaries;
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, (std::vector<Path>{".FilesProcessed.txt." + ended + hex,
+                                          ".ex_cols.csv." + running + hex,
+                                          ".ex_cols.txt." + ended + hex}));
+      FileStatus status;
+      const std::unique_ptr<WriteFolder> open = disk.OpenWriteFolder(folder.path(), status);
+      ASSERT_NE(open, nullptr) << status.error;
+      open->RemoveStaleTemporariesAmong(listing.temporaries);
+    } else {
+      disk.RemoveStaleTemporaries(folder.path());
+    }
+    ExpectOnly(folder.path(), {".ex_cols.csv." + running + hex, ".ex_cols.txt" + hex, "a.srd",
+                               "ex_cols.txt." + ended + hex, ".sub." + ended + hex});
+  }
+}
+
+// One read of a folder finds what the narrower listings find, each kind of
+// entry where they put it: files of every extension asked for, merged in
+// order; real folders only, no hidden ones; links counted as what they name.
+TEST(DiskFileServices, AFolderReadOnceListsWhatEachNarrowerListingFinds) {
+  TestFolder folder;
+  for (const char* name : {"b.SRD", "a.srd", "c.pbl", "d.txt", ".hidden.srd"}) {
     folder.Write(name, "x");
   }
-  fs::create_directory(folder.path() / (".sub." + ended + hex));
+  for (const char* name : {"sub", ".git", "lib.pbl", "e.srd"}) {
+    fs::create_directory(folder.path() / name);
+  }
+  fs::create_symlink(folder.path() / "a.srd", folder.path() / "to_file.srd");
+  fs::create_symlink(folder.path() / "sub", folder.path() / "to_folder");
+  fs::create_symlink(folder.path() / "gone.srd", folder.path() / "dangling.srd");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.srd").c_str(), 0600), 0);
+
   DiskFileServices disk;
-  disk.RemoveStaleTemporaries(folder.path());
-  ExpectOnly(folder.path(), {".ex_cols.csv." + running + hex, ".ex_cols.txt" + hex, "a.srd",
-                             "ex_cols.txt." + ended + hex, ".sub." + ended + hex});
+  const FolderQuery query{{".srd", ".pbl"}, true, false};
+  const Listing once = disk.ListFolder(folder.path(), query);
+  EXPECT_TRUE(once.status.ok()) << once.status.error;
+  EXPECT_EQ(once.names, (std::vector<Path>{"a.srd", "b.SRD", "c.pbl", "to_file.srd"}));
+  EXPECT_EQ(once.subfolders, (std::vector<Path>{"e.srd", "lib.pbl", "sub"}));
+  EXPECT_TRUE(once.unexamined.empty());
+  EXPECT_FALSE(once.temporaries_listed);
+
+  const Listing narrower = disk.FileServices::ListFolder(folder.path(), query);
+  EXPECT_EQ(once.names, narrower.names);
+  EXPECT_EQ(once.subfolders, narrower.subfolders);
+
+  const Listing missing = disk.ListFolder(folder.path() / "none", {{".srd"}, true, true});
+  EXPECT_FALSE(missing.status.ok());
+  EXPECT_FALSE(missing.temporaries_listed);
 }
 #endif
 

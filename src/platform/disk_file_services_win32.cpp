@@ -502,6 +502,12 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
   return listing;
 }
 
+// The names of each kind are found by a listing of their own, and the
+// temporaries by the run folder's own sweep.
+Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& query) {
+  return FileServices::ListFolder(folder, query);
+}
+
 // The file is read up to the size it had when it was opened: one that grows
 // meanwhile must not hold the run or its memory.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,

@@ -38,6 +38,23 @@ struct Listing {
   FileStatus status;
   // Matching names whose kind could not be told (not dangling links, which are no files).
   std::vector<UnexaminedName> unexamined;
+  // Of ListFolder only: the subfolders asked for, sorted, and why they could
+  // not all be listed, when a read of its own failed.
+  std::vector<Path> subfolders;
+  FileStatus subfolders_status;
+  // Of ListFolder only: the names of TemporaryPath's form, when the listing
+  // looked for them (`temporaries_listed`); a caller without them looks again.
+  std::vector<Path> temporaries;
+  bool temporaries_listed = false;
+};
+
+// What one read of a folder is to find.
+struct FolderQuery {
+  // Files as ListMatchingNames finds them, for each of these extensions; ""
+  // matches every name.
+  std::vector<std::string_view> extensions;
+  bool subfolders = false;   // the folders ListSubfolders finds, too
+  bool temporaries = false;  // and the names of TemporaryPath's form, of anything but folders
 };
 
 // A report being written. Closing it flushes it to the disk; a report dropped
@@ -91,6 +108,9 @@ class WriteFolder {
   virtual FileStatus LinkFile(const Path& existing, const Path& link) = 0;
   virtual void RemoveFile(const Path& name) = 0;
   virtual void RemoveStaleTemporaries() {}
+  // The same for the temporaries among `names` only, as a listing of the
+  // folder found them: the folder is not read again.
+  virtual void RemoveStaleTemporariesAmong(const std::vector<Path>& names) { (void)names; }
   virtual std::unique_ptr<FolderLock> LockFolder(FileStatus& status) = 0;
 };
 
@@ -127,6 +147,12 @@ class FileServices {
   // hidden ones (dot-names on POSIX, the hidden or system attribute on
   // Windows). Sorted by SortListing.
   virtual Listing ListSubfolders(const Path& folder) = 0;
+
+  // Everything `query` asks of `folder`: the names of each extension merged
+  // in the order of SortListing, the subfolders, and the temporaries. These
+  // file services read the folder once where they can; the default asks
+  // ListMatchingNames and ListSubfolders in turn and finds no temporaries.
+  virtual Listing ListFolder(const Path& folder, const FolderQuery& query);
 
   // Reads the whole file into `contents` (replacing what it held, reusing its
   // capacity), up to the size it had when it was opened. A file larger than

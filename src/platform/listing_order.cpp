@@ -1,5 +1,6 @@
 // The order in which a run takes the files of a folder, so that reports of
-// the same folder can be compared line by line from one run to the next.
+// the same folder can be compared line by line from one run to the next; and
+// a folder's listing made of the file services' narrower ones.
 #include <algorithm>
 
 #include "platform/file_services.h"
@@ -36,6 +37,23 @@ bool NameBefore(const String& a, const String& b) {
 void SortListing(std::vector<Path>& names) {
   std::sort(names.begin(), names.end(),
             [](const Path& a, const Path& b) { return NameBefore(a.native(), b.native()); });
+}
+
+Listing FileServices::ListFolder(const Path& folder, const FolderQuery& query) {
+  Listing listing;
+  for (const std::string_view extension : query.extensions) {
+    Listing matching = ListMatchingNames(folder, extension);
+    if (listing.status.ok()) listing.status = std::move(matching.status);
+    for (Path& name : matching.names) listing.names.push_back(std::move(name));
+    for (UnexaminedName& name : matching.unexamined) listing.unexamined.push_back(std::move(name));
+  }
+  if (query.extensions.size() > 1) SortListing(listing.names);
+  if (query.subfolders) {
+    Listing folders = ListSubfolders(folder);
+    listing.subfolders = std::move(folders.names);
+    listing.subfolders_status = std::move(folders.status);
+  }
+  return listing;
 }
 
 }  // namespace colvane

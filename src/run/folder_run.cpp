@@ -261,8 +261,6 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
   }
   AnchoredFileServices& writes = held.files.emplace(services.files, *held.anchor);
   const RunClock clock;
-  // What runs killed earlier left is removed before this one adds its own.
-  held.anchor->RemoveStaleTemporaries();
 
   // The folders of a tree are listed by as many threads as will read its files.
   const int listing_workers = RunReadAhead(options.jobs, SIZE_MAX).workers;
@@ -279,6 +277,13 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
                         {options.subfolders, options.libraries, listing_workers, options.uses})
           : ListProjectSources(services.files, folder, options.projects, options.uses, warn,
                                result.totals.missing);
+  // What runs killed earlier left is removed before this one adds its own:
+  // those the listing saw, or else those a read of the folder of its own finds.
+  if (listing.temporaries_listed) {
+    held.anchor->RemoveStaleTemporariesAmong(listing.temporaries);
+  } else {
+    held.anchor->RemoveStaleTemporaries();
+  }
   for (const ListingProblem& problem : listing.problems) {
     run.Warn({WarningKind::ListingIncomplete, problem.folder, {}, problem.reason});
   }

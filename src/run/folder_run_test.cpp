@@ -13,6 +13,11 @@
 #include "testing/test_folder.h"
 #include "testing/test_run.h"
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace colvane {
 namespace {
 
@@ -194,6 +199,43 @@ TEST(FolderRun, ASecondRunStartsAfreshAndCountsFromOne) {
   EXPECT_NE(second.Read("FilesProcessed.txt").find("Total Files processed: 0\r\n"),
             std::string::npos);
 }
+
+#ifndef _WIN32
+// What a run killed part-way left in its folder goes at the next run there,
+// found by that run's listing of the folder whatever it lists; a temporary
+// of a process that still runs, and any in a folder below, stay.
+TEST(FolderRun, TemporariesThatAKilledRunLeftGoAtTheNextRun) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string tail = ".0123456789abcdef.colvane-tmp";
+  const std::string stale = ".ex_cols.txt." + std::to_string(child) + tail;
+  const std::string running = ".ex_cols.csv." + std::to_string(::getpid()) + tail;
+  for (const bool subfolders : {false, true}) {
+    for (const bool libraries : {false, true}) {
+      SCOPED_TRACE(std::string(subfolders ? "--subfolders" : "") +
+                   (libraries ? " --libraries" : ""));
+      TestFolder folder;
+      folder.Write("a.srd", kSkipped);
+      folder.Write(stale, "x");
+      folder.Write(running, "x");
+      std::filesystem::create_directory(folder.path() / "sub");
+      folder.Write(Path("sub") / stale, "x");
+      DiskFileServices disk;
+      RecordingView view;
+      RunOptions options{folder.path(), true, 1};
+      options.subfolders = subfolders;
+      options.libraries = libraries;
+      ASSERT_EQ(StartViewedRun(options, disk, view).outcome, RunOutcome::Completed);
+      EXPECT_FALSE(folder.Exists(stale));
+      EXPECT_TRUE(folder.Exists(running));
+      EXPECT_TRUE(folder.Exists(Path("sub") / stale));
+      EXPECT_EQ(folder.Read("ex_cols.txt"), "\r\n");
+    }
+  }
+}
+#endif
 
 TEST(FolderRun, SourceFilesAreNeverWritten) {
   TestFolder folder;

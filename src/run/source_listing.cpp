@@ -50,34 +50,42 @@ OpenFolder ReadFolder(FileServices& files, const Path& root, const Path& relativ
   OpenFolder open{relative, {}, {}, 0};
   const Path folder = relative.empty() ? root : root / relative;
   const bool libraries_here = options.libraries && (relative.empty() || options.subfolders);
+  // A library kept as a folder of exports (NAME.pbl/) is entered as a library
+  // file is read, also where the walk does not go below the run folder.
+  const bool library_folders_only = libraries_here && !options.subfolders;
+  // One read of the folder for every kind, its subfolders and, at the top,
+  // the temporaries that runs killed earlier left there.
+  FolderQuery query;
   if (options.other_exports) {
-    // One read of the folder for every kind, kept in its sorted order.
-    Listing listing = files.ListMatchingNames(folder, "");
+    query.extensions = {""};
+  } else {
+    query.extensions = {".srd"};
+    if (libraries_here) query.extensions.push_back(".pbl");
+  }
+  query.subfolders = options.subfolders || library_folders_only;
+  query.temporaries = relative.empty();
+  Listing listing = files.ListFolder(folder, query);
+  if (options.other_exports) {
     auto unwanted = [libraries_here](const Path& name) {
       return !IsExportName(name) && !(libraries_here && IsLibraryPath(name));
     };
     std::erase_if(listing.names, unwanted);
     std::erase_if(listing.unexamined,
                   [&unwanted](const UnexaminedName& name) { return unwanted(name.name); });
-    AddListing(std::move(listing), folder, relative, open.names, sources);
-  } else {
-    AddListing(files.ListMatchingNames(folder, ".srd"), folder, relative, open.names, sources);
-    if (libraries_here) {
-      AddListing(files.ListMatchingNames(folder, ".pbl"), folder, relative, open.names, sources);
-    }
   }
-  // A library kept as a folder of exports (NAME.pbl/) is entered as a library
-  // file is read, also where the walk does not go below the run folder.
-  const bool library_folders_only = libraries_here && !options.subfolders;
-  if (options.subfolders || library_folders_only) {
-    Listing subfolders = files.ListSubfolders(folder);
-    if (!subfolders.status.ok()) sources.problems.push_back({folder, subfolders.status.error});
-    for (Path& name : subfolders.names) {
-      if (IsSkippedFolder(name, relative.empty())) continue;
-      if (library_folders_only && !IsLibraryPath(name)) continue;
-      open.folders.insert(name);
-      open.names.push_back(std::move(name));
-    }
+  if (relative.empty()) {
+    sources.temporaries = std::move(listing.temporaries);
+    sources.temporaries_listed = listing.temporaries_listed;
+  }
+  std::vector<Path> subfolders = std::move(listing.subfolders);
+  const FileStatus subfolders_status = std::move(listing.subfolders_status);
+  AddListing(std::move(listing), folder, relative, open.names, sources);
+  if (!subfolders_status.ok()) sources.problems.push_back({folder, subfolders_status.error});
+  for (Path& name : subfolders) {
+    if (IsSkippedFolder(name, relative.empty())) continue;
+    if (library_folders_only && !IsLibraryPath(name)) continue;
+    open.folders.insert(name);
+    open.names.push_back(std::move(name));
   }
   if (libraries_here || options.subfolders) SortListing(open.names);
   return open;
@@ -217,6 +225,8 @@ SourceListing ListSources(FileServices& files, const Path& folder, const Listing
   };
   std::vector<ReadRecord*> stack{&records[0]};
   enter(records[0]);
+  listing.temporaries = std::move(records[0].found.temporaries);
+  listing.temporaries_listed = records[0].found.temporaries_listed;
   while (!stack.empty()) {
     ReadRecord& top = *stack.back();
     if (top.open.next == top.open.names.size()) {

@@ -37,6 +37,11 @@ struct SourceListing {
   // The IDE's export folders (ws_objects/…/LIB.pbl.src) of libraries that the
   // listing holds too, whose files are left out so that each object is read once.
   std::vector<Path> mirrors;
+  // The names of the run folder that look like a run's temporaries, when its
+  // listing looked for them (`temporaries_listed`), so that the stale ones
+  // can go without a second read of the folder.
+  std::vector<Path> temporaries;
+  bool temporaries_listed = false;
 };
 
 // A name that ends in one of the seven export kinds (.srd, .srw, .sru, .srm,

@@ -104,7 +104,8 @@ TEST(ListSources, ATreeListedSideBySideGivesTheListingOfOneThread) {
   }
   const SourceListing alone = ListSources(files, "/t", {true, true, 1});
   ASSERT_GT(alone.paths.size(), 400u);
-  ASSERT_GE(alone.problems.size(), 3u * 3u);
+  // Each of the three folders: its files, and its subfolders.
+  ASSERT_GE(alone.problems.size(), 3u * 2u);
   for (int workers : {2, 8}) {
     const SourceListing together = ListSources(files, "/t", {true, true, workers});
     EXPECT_EQ(Texts(together.paths), Texts(alone.paths)) << workers << " workers";

@@ -108,6 +108,9 @@ class FaultyWriteFolder : public WriteFolder {
   }
   void RemoveFile(const Path& name) override { inner_->RemoveFile(name); }
   void RemoveStaleTemporaries() override { inner_->RemoveStaleTemporaries(); }
+  void RemoveStaleTemporariesAmong(const std::vector<Path>& names) override {
+    inner_->RemoveStaleTemporariesAmong(names);
+  }
   std::unique_ptr<FolderLock> LockFolder(FileStatus& status) override {
     if (auto failed = files_.Inject(FileOp::LockFolder, path() / kFolderLockName)) {
       status = *failed;
@@ -180,6 +183,23 @@ Listing FaultyFileServices::ListMatchingNames(const Path& folder, std::string_vi
   if (const Fault* fault = Find(FileOp::ListMatchingNames, folder)) {
     if (fault->out_of_memory) throw std::bad_alloc();
     listing.status = FileStatus::Failed(fault->reason);
+  }
+  return listing;
+}
+
+// The disk's own one read of the folder, with the faults of the narrower
+// listings it stands for.
+Listing FaultyFileServices::ListFolder(const Path& folder, const FolderQuery& query) {
+  Record(FileOp::ListMatchingNames, folder);
+  if (query.subfolders) Record(FileOp::ListSubfolders, folder);
+  Listing listing = inner_.ListFolder(folder, query);
+  if (const Fault* fault = Find(FileOp::ListMatchingNames, folder)) {
+    if (fault->out_of_memory) throw std::bad_alloc();
+    listing.status = FileStatus::Failed(fault->reason);
+    listing.temporaries_listed = false;
+  }
+  if (const Fault* fault = Find(FileOp::ListSubfolders, folder); fault && query.subfolders) {
+    listing.subfolders_status = FileStatus::Failed(fault->reason);
   }
   return listing;
 }

@@ -63,6 +63,7 @@ class FaultyFileServices : public FileServices {
   FileStatus CheckFolder(const Path& path) override;
   bool IsFile(const Path& path) override { return inner_.IsFile(path); }
   Listing ListMatchingNames(const Path& folder, std::string_view extension) override;
+  Listing ListFolder(const Path& folder, const FolderQuery& query) override;
   Listing ListSubfolders(const Path& folder) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                            ReadRoom* room = nullptr) override;

@@ -211,7 +211,9 @@ void SourcePipeline::ReleaseTaken() {
   const size_t taken = taken_;
   Slot& slot = slots_[taken % slot_count_];
   // A slot that held a large file gives its room back, so that the room kept
-  // between sources stays within half the budget.
+  // between sources stays within an eighth of the budget: what the slots keep
+  // counts in the run's peak memory, and a file of a few dozen kilobytes is
+  // read again into new room at no measurable cost.
   if (slot.bytes > limits_.bytes / (8 * slot_count_)) {
     GiveBackRoom(slot.source);
     Recount(slot);

@@ -270,6 +270,12 @@ std::unique_ptr<FolderLock> LockFolderAt(const Path& folder, FileStatus& status)
   return std::make_unique<DiskFolderLock>(file.Release());
 }
 
+void RemoveStaleTemporaryIn(const Path& folder, const Path& name) {
+  if (const auto owner = TemporaryOwner(name); owner && !ProcessRuns(*owner)) {
+    DeleteFileW(SystemPath(folder / name).c_str());
+  }
+}
+
 void RemoveStaleTemporariesIn(const Path& folder) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic, &found,
@@ -277,10 +283,7 @@ void RemoveStaleTemporariesIn(const Path& folder) {
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    const Path name = found.cFileName;
-    if (const auto owner = TemporaryOwner(name); owner && !ProcessRuns(*owner)) {
-      DeleteFileW(SystemPath(folder / name).c_str());
-    }
+    RemoveStaleTemporaryIn(folder, found.cFileName);
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -372,6 +375,9 @@ class WindowsWriteFolder : public WriteFolder {
   }
   void RemoveFile(const Path& name) override { RemoveFileAt(path_ / name); }
   void RemoveStaleTemporaries() override { RemoveStaleTemporariesIn(path_); }
+  void RemoveStaleTemporariesAmong(const std::vector<Path>& names) override {
+    for (const Path& name : names) RemoveStaleTemporaryIn(path_, name);
+  }
   std::unique_ptr<FolderLock> LockFolder(FileStatus& status) override {
     return LockFolderAt(path_, status);
   }
@@ -467,8 +473,13 @@ LinkTarget ExamineLink(const std::wstring& path, std::string& reason) {
 }  // namespace
 
 // The listing's own attributes tell folders, hidden and system files apart, so
-// that no name needs a call of its own, however long the folder's path.
+// that no name needs a call of its own, however long the folder's path; one
+// pass finds the files, the subfolders and the temporaries together.
 Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view extension) {
+  return ListFolder(folder, FolderQuery{{extension}});
+}
+
+Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& query) {
   Listing listing;
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic, &found,
@@ -479,13 +490,28 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
   }
   do {
     Path name = found.cFileName;
-    if (!EndsWithIgnoringCase(name.native(), extension)) continue;
     const DWORD attributes = found.dwFileAttributes;
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) !=
-        0) {
+    const bool is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    if (query.temporaries && !is_folder && TemporaryOwner(name)) {
+      listing.temporaries.push_back(name);
+    }
+    if (is_folder) {
+      // A link to a folder is never entered: it could lead back up the tree.
+      const bool dots = name == L"." || name == L"..";
+      if (query.subfolders && !is_link && !hidden && !dots) {
+        listing.subfolders.push_back(std::move(name));
+      }
       continue;
     }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (hidden) continue;
+    const bool matches = std::any_of(query.extensions.begin(), query.extensions.end(),
+                                     [&name](std::string_view extension) {
+                                       return EndsWithIgnoringCase(name.native(), extension);
+                                     });
+    if (!matches) continue;
+    if (is_link) {
       std::string reason;
       const LinkTarget target = ExamineLink(SystemPath(folder / name), reason);
       if (target == LinkTarget::NoFile) continue;
@@ -498,14 +524,10 @@ Listing DiskFileServices::ListMatchingNames(const Path& folder, std::string_view
   } while (FindNextFileW(search, &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) listing.status = LastWindowsError();
   FindClose(search);
+  listing.temporaries_listed = query.temporaries && listing.status.ok();
   SortListing(listing.names);
+  SortListing(listing.subfolders);
   return listing;
-}
-
-// The names of each kind are found by a listing of their own, and the
-// temporaries by the run folder's own sweep.
-Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& query) {
-  return FileServices::ListFolder(folder, query);
 }
 
 // The file is read up to the size it had when it was opened: one that grows

@@ -97,6 +97,21 @@ TEST(WindowsListing, LeavesOutHiddenAndSystemFilesAndFolders) {
   ASSERT_TRUE(listing.status.ok()) << listing.status.error;
   // A leading dot hides nothing on Windows; only the attributes do.
   EXPECT_EQ(listing.names, (std::vector<Path>{".dot.srd", "A.SRD", "b.srd"}));
+
+  // One read of the folder finds the same files, its folders but the hidden
+  // ones, and the temporaries a run leaves, hidden or not.
+  std::filesystem::create_directory(folder.path() / "sub");
+  std::filesystem::create_directory(folder.path() / "hidden_folder");
+  ASSERT_TRUE(SetFileAttributesW((folder.path() / "hidden_folder").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const Path temporary = ".ex_cols.txt.4242.0123456789abcdef.colvane-tmp";
+  folder.Write(temporary, "x");
+  ASSERT_TRUE(SetFileAttributesW((folder.path() / temporary).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const Listing once = disk.ListFolder(folder.path(), {{".srd", ".txt"}, true, true});
+  ASSERT_TRUE(once.status.ok()) << once.status.error;
+  EXPECT_EQ(once.names, (std::vector<Path>{".dot.srd", "A.SRD", "b.srd", "x.srd.txt"}));
+  EXPECT_EQ(once.subfolders, (std::vector<Path>{"folder.srd", "sub"}));
+  EXPECT_TRUE(once.temporaries_listed);
+  EXPECT_EQ(once.temporaries, std::vector<Path>{temporary});
 }
 
 // The expected bytes are those of code page 1252 (Western European), the ANSI

@@ -39,6 +39,7 @@ class DiskFileServices : public FileServices {
   Listing ListFolder(const Path& folder, const FolderQuery& query) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                            ReadRoom* room = nullptr) override;
+  std::unique_ptr<PrefetchedFiles> PrefetchFiles(std::span<const Path> paths) override;
   std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/disk_file_services.h"
 #include "platform/disk_file_services_system.h"
@@ -551,12 +552,79 @@ Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& quer
   return listing;
 }
 
+namespace {
+
+// The files one thread opened ahead of its reads, by path, in the order it
+// asked for them. Each thread keeps its own list of those it holds, so that a
+// read looks up nothing shared and takes no lock.
+class DiskPrefetched;
+thread_local std::vector<DiskPrefetched*> held_prefetches;
+
+class DiskPrefetched final : public PrefetchedFiles {
+ public:
+  explicit DiskPrefetched(const DiskFileServices& owner) : owner_(owner) {
+    held_prefetches.push_back(this);
+  }
+  DiskPrefetched(const DiskPrefetched&) = delete;
+  DiskPrefetched& operator=(const DiskPrefetched&) = delete;
+  ~DiskPrefetched() override {
+    for (const auto& [path, fd] : files_) {
+      if (fd >= 0) ::close(fd);
+    }
+    std::erase(held_prefetches, this);
+  }
+
+  void Add(const Path& path, int fd) { files_.emplace_back(path, fd); }
+
+  // The descriptor opened for `path` by `owner`, handed over; -1 when there is none.
+  static int Take(const DiskFileServices& owner, const Path& path) {
+    for (DiskPrefetched* held : held_prefetches) {
+      if (&held->owner_ != &owner) continue;
+      if (const int fd = held->TakeOwn(path); fd >= 0) return fd;
+    }
+    return -1;
+  }
+
+ private:
+  // The reads come in the order of the prefetch, so the next one is looked at first.
+  int TakeOwn(const Path& path) {
+    for (size_t looked = 0; looked < files_.size(); ++looked) {
+      auto& [held_path, fd] = files_[(next_ + looked) % files_.size()];
+      if (fd < 0 || held_path.native() != path.native()) continue;
+      next_ = (next_ + looked + 1) % files_.size();
+      return std::exchange(fd, -1);
+    }
+    return -1;
+  }
+
+  const DiskFileServices& owner_;
+  std::vector<std::pair<Path, int>> files_;
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+// WILLNEED starts the read of the whole file and returns at once. A file that
+// cannot be opened is left to its read, which then fails as it would have.
+std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(std::span<const Path> paths) {
+  auto prefetched = std::make_unique<DiskPrefetched>(*this);
+  for (const Path& path : paths) {
+    const int fd = OpenSource(path);
+    if (fd < 0) continue;
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    prefetched->Add(path, fd);
+  }
+  return prefetched;
+}
+
 // The file is read up to the size it had when it was opened: one that grows
-// meanwhile must not hold the run or its memory.
+// meanwhile must not hold the run or its memory. A file opened by the
+// thread's prefetch is that one, with the size it has now.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
                                            std::uint64_t largest, ReadRoom* room) {
   contents.clear();
-  OwnedFd fd(OpenSource(path));
+  OwnedFd fd(DiskPrefetched::Take(*this, path));
+  if (!fd.ok()) fd.fd = OpenSource(path);
   if (!fd.ok()) return ErrnoStatus(errno);
   struct stat info {};
   if (::fstat(fd.fd, &info) != 0) return ErrnoStatus(errno);

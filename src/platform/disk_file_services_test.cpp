@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "testing/test_folder.h"
 
@@ -131,6 +134,124 @@ TEST(DiskFileServices, AGrowingFileIsReadUpToItsSizeAtTheOpen) {
   ASSERT_TRUE(status.ok()) << status.error;
   EXPECT_LT(contents.size(), static_cast<size_t>(kCap / 2));
   EXPECT_EQ(contents.substr(0, start.size()), start);
+}
+#endif
+
+#ifndef _WIN32
+// A prefetched file's read takes the file the prefetch opened, with the
+// checks, the size and the bytes a read of its own would find at the read.
+TEST(DiskFileServices, APrefetchedFileIsReadAsItIsAtTheRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const Path&)> before_prefetch;  // the file "first" is there otherwise
+    std::function<void(const Path&)> before_read;
+    std::string read;   // the bytes read, when the read succeeds
+    std::string error;  // the read's failure, if it fails
+  };
+  auto append = [](std::string_view more) {
+    return [more = std::string(more)](const Path& path) {
+      std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+  };
+  const std::string larger(2000, 'L');
+  const Case cases[] = {
+      {"unchanged", nullptr, nullptr, "first", ""},
+      {"grown", nullptr, append("+more"), "first+more", ""},
+      {"shrunk", nullptr, [](const Path& path) { fs::resize_file(path, 3); }, "fir", ""},
+      {"grown past the limit", nullptr, append(larger), "",
+       "it is 2005 bytes, larger than the 1000 bytes a source may have"},
+      // The prefetch opened the file that stood there, which is the one read.
+      {"removed", nullptr, [](const Path& path) { fs::remove(path); }, "first", ""},
+      {"replaced by a rename", nullptr,
+       [](const Path& path) {
+         std::ofstream(path.string() + ".new", std::ios::binary) << "second";
+         fs::rename(path.string() + ".new", path);
+       },
+       "first", ""},
+      // What the prefetch could not open is opened by the read.
+      {"made after the prefetch", [](const Path& path) { fs::remove(path); },
+       [](const Path& path) { std::ofstream(path, std::ios::binary) << "late"; }, "late", ""},
+      {"missing at both", [](const Path& path) { fs::remove(path); }, nullptr, "",
+       "No such file or directory"},
+      // Opened without waiting for a writer, and refused by the read.
+      {"a FIFO",
+       [](const Path& path) {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       nullptr, "", "not a regular file"},
+      {"a folder",
+       [](const Path& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       },
+       nullptr, "", "not a regular file"},
+      {"a link to a file",
+       [](const Path& path) {
+         fs::rename(path, path.string() + ".target");
+         fs::create_symlink(path.string() + ".target", path);
+       },
+       append("+linked"), "first+linked", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    const Path path = folder.Write("a.srd", "first");
+    if (c.before_prefetch) c.before_prefetch(path);
+    DiskFileServices disk;
+    const std::vector<Path> paths{path};
+    const std::unique_ptr<PrefetchedFiles> held = disk.PrefetchFiles(paths);
+    if (c.before_read) c.before_read(path);
+    std::string contents = "stale";
+    const FileStatus status = disk.ReadWholeFile(path, contents, 1000);
+    EXPECT_EQ(status.error, c.error);
+    EXPECT_EQ(contents, c.read);
+  }
+}
+
+// Every descriptor a prefetch opened is closed by its read or when it is
+// dropped, and only the thread that asked reads through them.
+TEST(DiskFileServices, APrefetchKeepsNoDescriptorOnceDroppedAndServesItsOwnThread) {
+  auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  TestFolder folder;
+  std::vector<Path> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(folder.Write("f" + std::to_string(i) + ".srd", "old " + std::to_string(i)));
+  }
+  DiskFileServices disk;
+  DiskFileServices other_disk;
+  const auto before = open_descriptors();
+  std::unique_ptr<PrefetchedFiles> held = disk.PrefetchFiles(paths);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(open_descriptors(), before + 40);
+  // Each file replaced: a read through the prefetch finds the old one.
+  for (const Path& path : paths) {
+    std::ofstream(path.string() + ".new", std::ios::binary) << "new";
+    fs::rename(path.string() + ".new", path);
+  }
+  std::string contents;
+  ASSERT_TRUE(disk.ReadWholeFile(paths[0], contents, kNoLimit).ok());
+  EXPECT_EQ(contents, "old 0");
+  // Taken once: a second read of the path opens it anew.
+  ASSERT_TRUE(disk.ReadWholeFile(paths[0], contents, kNoLimit).ok());
+  EXPECT_EQ(contents, "new");
+  // Out of the order asked for, too.
+  ASSERT_TRUE(disk.ReadWholeFile(paths[7], contents, kNoLimit).ok());
+  EXPECT_EQ(contents, "old 7");
+  EXPECT_EQ(open_descriptors(), before + 38);
+  // Another thread, and other file services on this one, open their own.
+  std::string on_other_thread;
+  std::thread([&] { (void)disk.ReadWholeFile(paths[1], on_other_thread, kNoLimit); }).join();
+  EXPECT_EQ(on_other_thread, "new");
+  ASSERT_TRUE(other_disk.ReadWholeFile(paths[2], contents, kNoLimit).ok());
+  EXPECT_EQ(contents, "new");
+  EXPECT_EQ(open_descriptors(), before + 38);
+  held.reset();
+  EXPECT_EQ(open_descriptors(), before);
+  ASSERT_TRUE(disk.ReadWholeFile(paths[3], contents, kNoLimit).ok());
+  EXPECT_EQ(contents, "new");
 }
 #endif
 

@@ -530,6 +530,14 @@ Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& quer
   return listing;
 }
 
+// Windows has no advice like posix_fadvise's that starts a file's read and
+// returns; overlapped reads into buffers of their own would, and are not
+// made: each file is read when its turn comes.
+std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(std::span<const Path> paths) {
+  (void)paths;
+  return nullptr;
+}
+
 // The file is read up to the size it had when it was opened: one that grows
 // meanwhile must not hold the run or its memory.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,13 @@ class ReadRoom {
   ~ReadRoom() = default;
 };
 
+// What PrefetchFiles keeps for the thread that asked: dropping it closes
+// whatever no read took.
+class PrefetchedFiles {
+ public:
+  virtual ~PrefetchedFiles() = default;
+};
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
@@ -162,6 +170,19 @@ class FileServices {
   // taken for the bytes; a refusal fails the read.
   virtual FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                                    ReadRoom* room = nullptr) = 0;
+
+  // Asks the system to start reading the files into its cache without
+  // waiting for them, so that reads of them one after another find their
+  // bytes there (on a cold cache, many reads in flight rather than one). While
+  // the result is held, a ReadWholeFile of one of `paths` on the same thread
+  // may read the file opened here instead of opening it again: the file that
+  // stood at the path then, with the size and checks ReadWholeFile has at its
+  // read. Once dropped, nothing of it stays open. Services without a disk,
+  // and systems without the call, do nothing and return nothing.
+  virtual std::unique_ptr<PrefetchedFiles> PrefetchFiles(std::span<const Path> paths) {
+    (void)paths;
+    return nullptr;
+  }
 
   // Opens the folder `path` to write into it. A link there is followed: the
   // folder a user names may be one; below it, WriteFolder::OpenFolder refuses them.

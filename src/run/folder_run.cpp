@@ -326,7 +326,16 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
             PrepareForSinks(services.sinks, source.report_name, source.analysis, source.prepared);
           }
         },
-        &held_ahead);
+        &held_ahead,
+        [&](size_t first, size_t end) {
+          // The paths as AnalyseListedSource reads them.
+          std::vector<Path> batch;
+          batch.reserve(end - first);
+          for (size_t index = first; index < end; ++index) {
+            batch.push_back(options.folder / paths[index]);
+          }
+          return services.files.PrefetchFiles(batch);
+        });
     // Stopped before the pipeline, whose libraries its workers read.
     EntryWorkers entry_workers{held_ahead, nullptr};
     for (size_t index = 0; index < paths.size(); ++index) {

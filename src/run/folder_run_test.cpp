@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "platform/disk_file_services.h"
 #include "testing/faulty_file_services.h"
@@ -251,6 +253,42 @@ TEST(FolderRun, SourceFilesAreNeverWritten) {
     }
   }
 }
+
+#ifndef _WIN32
+// The files a run has asked to be read ahead are held open only until they
+// are read or the run ends: a run stopped part-way through a batch closes them.
+TEST(FolderRun, AStopMidBatchLeavesNoPrefetchedFileOpen) {
+  auto open_descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  struct CountingView : RecordingView {
+    std::function<long()> count;
+    long most = 0;
+    bool StopRequested() override {
+      most = std::max(most, count());
+      return RecordingView::StopRequested();
+    }
+  };
+  TestFolder folder;
+  for (int i = 0; i < 200; ++i) folder.Write("f" + std::to_string(1000 + i) + ".srd", kSkipped);
+  for (const int jobs : {1, 8}) {
+    SCOPED_TRACE(jobs);
+    DiskFileServices disk;
+    CountingView view;
+    view.count = open_descriptors;
+    view.stop_after = 5;
+    const long before = open_descriptors();
+    ASSERT_EQ(StartViewedRun({folder.path(), false, jobs}, disk, view).outcome,
+              RunOutcome::Stopped);
+    EXPECT_EQ(open_descriptors(), before);
+    // One file after another, the batch's files are open while the run is in it.
+    if (jobs == 1) {
+      EXPECT_GT(view.most, before + 10);
+    }
+  }
+}
+#endif
 
 // The run's logic over files held in memory: what each source becomes, in
 // the reports, the view and the totals.

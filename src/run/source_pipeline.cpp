@@ -5,6 +5,7 @@
 #include "run/source_pipeline.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace colvane {
@@ -48,10 +49,11 @@ ReadAhead EntryReadAhead(int jobs) {
 }
 
 SourcePipeline::SourcePipeline(size_t count, ReadAhead limits, Produce produce,
-                               std::atomic<size_t>* shared_held)
+                               std::atomic<size_t>* shared_held, Prefetch prefetch)
     : count_(count),
       limits_(limits),
       produce_(std::move(produce)),
+      prefetch_(std::move(prefetch)),
       held_(shared_held != nullptr ? *shared_held : own_held_) {
   if (limits_.workers <= 1) {
     slots_ = std::make_unique<Slot[]>(1);
@@ -84,6 +86,16 @@ void SourcePipeline::Stop() {
   for (std::thread& worker : workers_) {
     if (worker.joinable()) worker.join();
   }
+  own_prefetch_.reset();
+}
+
+std::unique_ptr<PrefetchedFiles> SourcePipeline::PrefetchBatch(size_t first, size_t end) {
+  if (!prefetch_) return nullptr;
+  try {
+    return prefetch_(first, end);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 bool SourcePipeline::RoomToClaim() const { return next_start_ < taken_ + slot_count_; }
@@ -109,8 +121,13 @@ void SourcePipeline::Work() {
     // there is more to claim, so that freed slots wake no crowd.
     if (waiting_workers_ > 0 && next_start_ < count_ && RoomToClaim()) may_start_.notify_one();
     lock.unlock();
-    for (size_t index = first; index < end; ++index) {
-      if (!WaitForBudget(index) || !ProduceInSlot(index)) break;
+    {
+      // The whole batch is asked of the disk at once: with a cold cache, the
+      // reads of one file after another would each wait for the disk alone.
+      const std::unique_ptr<PrefetchedFiles> prefetched = PrefetchBatch(first, end);
+      for (size_t index = first; index < end; ++index) {
+        if (!WaitForBudget(index) || !ProduceInSlot(index)) break;
+      }
     }
     lock.lock();
   }
@@ -252,6 +269,10 @@ AnalysedSource& SourcePipeline::Next() {
     AnalysedSource& source = slots_[0].source;
     // The source the run waits for is read whatever its size: nothing is reserved.
     const size_t index = taken_;
+    if (const size_t batch = std::max<size_t>(limits_.batch, 1); index % batch == 0) {
+      own_prefetch_.reset();
+      own_prefetch_ = PrefetchBatch(index, std::min(index + batch, count_));
+    }
     Reservation room(*this, index);
     produce_(index, source, room);
     taken_ = index + 1;

@@ -45,13 +45,19 @@ class SourcePipeline {
   // workers, several at once, each on a slot of its own. A file read for it
   // asks `room` for its bytes, which the budget then counts while it is read.
   using Produce = std::function<void(size_t index, AnalysedSource& slot, ReadRoom& room)>;
+  // Asks for the files of sources `first` to `end` - 1 to be read ahead
+  // (FileServices::PrefetchFiles), when a worker claims them, or the taker's
+  // thread reaches them with no workers; what it returns is held by that
+  // thread while it produces them.
+  using Prefetch = std::function<std::unique_ptr<PrefetchedFiles>(size_t first, size_t end)>;
 
   // Starts the workers on sources 0 to count - 1. When no thread can be
   // started, the sources are produced on the taker's thread instead. With
   // `shared_held`, the room of the slots is counted there, together with that
-  // of the run's other pipelines, against each one's budget.
+  // of the run's other pipelines, against each one's budget. With `prefetch`,
+  // each batch's files are asked for at once, in every round.
   SourcePipeline(size_t count, ReadAhead limits, Produce produce,
-                 std::atomic<size_t>* shared_held = nullptr);
+                 std::atomic<size_t>* shared_held = nullptr, Prefetch prefetch = nullptr);
   // Stops the workers and waits for them.
   ~SourcePipeline();
   SourcePipeline(const SourcePipeline&) = delete;
@@ -97,6 +103,9 @@ class SourcePipeline {
   };
 
   void Work();
+  // What the prefetch of the batch `first` to `end` - 1 holds; nothing when
+  // there is none or it found no memory, and the reads then go on without it.
+  std::unique_ptr<PrefetchedFiles> PrefetchBatch(size_t first, size_t end);
   // False when the run stopped before the source could be produced.
   bool ProduceInSlot(size_t index);
   // Adds to `reserved`, and to held_, the room to read `size` bytes for the
@@ -113,6 +122,9 @@ class SourcePipeline {
   size_t count_;  // changed only by Restart, under the mutex
   const ReadAhead limits_;
   Produce produce_;
+  const Prefetch prefetch_;
+  // With no workers, the prefetch of the batch the taker's thread is in.
+  std::unique_ptr<PrefetchedFiles> own_prefetch_;
   // Source i goes to slot i % size, never moved.
   std::unique_ptr<Slot[]> slots_;
   size_t slot_count_ = 1;

@@ -617,9 +617,9 @@ std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(std::span<const
   return prefetched;
 }
 
-// The file is read up to the size it had when it was opened: one that grows
-// meanwhile must not hold the run or its memory. A file opened by the
-// thread's prefetch is that one, with the size it has now.
+// The file is read up to the size it had when the read began (its fstat):
+// one that grows meanwhile must not hold the run or its memory. A file the
+// thread's prefetch opened is read through that descriptor.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
                                            std::uint64_t largest, ReadRoom* room) {
   contents.clear();

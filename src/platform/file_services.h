@@ -163,7 +163,7 @@ class FileServices {
   virtual Listing ListFolder(const Path& folder, const FolderQuery& query);
 
   // Reads the whole file into `contents` (replacing what it held, reusing its
-  // capacity), up to the size it had when it was opened. A file larger than
+  // capacity), up to the size it had when the read began. A file larger than
   // `largest` bytes is not read: the failure names its size. Never creates the
   // file and never opens anything but a regular file. With `room`, the file's
   // size, as the open file tells it, is asked of it before any memory is

@@ -83,6 +83,8 @@ class FaultyFileServices : public FileServices {
     inner_.RemoveStaleTemporaries(folder);
   }
   std::unique_ptr<FolderLock> LockFolder(const Path& folder, FileStatus& status) override;
+  // PrefetchFiles is not passed on: a file opened ahead would not see what
+  // before_read changes, which stands for a change between listing and read.
 
   const Fault* Find(FileOp op, const Path& path) const;
   // Records the call; the failure a fault names for it, if any (thrown when

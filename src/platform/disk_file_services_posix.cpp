@@ -574,7 +574,13 @@ class DiskPrefetched final : public PrefetchedFiles {
     std::erase(held_prefetches, this);
   }
 
-  void Add(const Path& path, int fd) { files_.emplace_back(path, fd); }
+  // Opens the file and starts its read; one that cannot be opened is left to its read.
+  void Add(const Path& path) {
+    // Made before the open, so that a failed allocation leaves no descriptor behind.
+    auto& [held_path, fd] = files_.emplace_back(path, -1);
+    fd = OpenSource(held_path);
+    if (fd >= 0) (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  }
 
   // The descriptor opened for `path` by `owner`, handed over; -1 when there is none.
   static int Take(const DiskFileServices& owner, const Path& path) {
@@ -608,12 +614,7 @@ class DiskPrefetched final : public PrefetchedFiles {
 // cannot be opened is left to its read, which then fails as it would have.
 std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(std::span<const Path> paths) {
   auto prefetched = std::make_unique<DiskPrefetched>(*this);
-  for (const Path& path : paths) {
-    const int fd = OpenSource(path);
-    if (fd < 0) continue;
-    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-    prefetched->Add(path, fd);
-  }
+  for (const Path& path : paths) prefetched->Add(path);
   return prefetched;
 }
 

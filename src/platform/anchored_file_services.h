@@ -27,8 +27,9 @@ class AnchoredFileServices : public FileServices {
                            ReadRoom* room = nullptr) override {
     return inner_.ReadWholeFile(path, contents, largest, room);
   }
-  std::unique_ptr<PrefetchedFiles> PrefetchFiles(std::span<const Path> paths) override {
-    return inner_.PrefetchFiles(paths);
+  std::unique_ptr<PrefetchedFiles> PrefetchFiles(const Path& folder,
+                                                 std::span<const Path> names) override {
+    return inner_.PrefetchFiles(folder, names);
   }
   FileStatus SyncWrittenFiles(const std::vector<Path>& folders) override {
     return inner_.SyncWrittenFiles(folders);

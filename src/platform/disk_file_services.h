@@ -1,6 +1,7 @@
 // The real file services, on std::filesystem, C stdio and the system's own calls.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -26,6 +27,15 @@ class UnnamedFiles {
   std::map<Path, int> files_;
 };
 
+// Whether the reads lately found their files in the system's cache, so that
+// a prefetch would cost a call per file and gain nothing; and whether the
+// system cannot tell (a read then always counts as missing it). Set by the
+// reads of every thread; a hint, so that no order among them matters.
+struct ReadCacheNotes {
+  std::atomic<bool> cached{false};
+  std::atomic<bool> untold{false};
+};
+
 class DiskFileServices : public FileServices {
  public:
   DiskFileServices() = default;
@@ -39,7 +49,8 @@ class DiskFileServices : public FileServices {
   Listing ListFolder(const Path& folder, const FolderQuery& query) override;
   FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                            ReadRoom* room = nullptr) override;
-  std::unique_ptr<PrefetchedFiles> PrefetchFiles(std::span<const Path> paths) override;
+  std::unique_ptr<PrefetchedFiles> PrefetchFiles(const Path& folder,
+                                                 std::span<const Path> names) override;
   std::unique_ptr<WriteFolder> OpenWriteFolder(const Path& path, FileStatus& status) override;
   FileStatus CreateFolder(const Path& path) override;
   FileStatus CopyFile(const Path& source, const Path& destination, bool overwrite) override;
@@ -56,6 +67,7 @@ class DiskFileServices : public FileServices {
 
  private:
   UnnamedFiles unnamed_;
+  ReadCacheNotes cache_notes_;
 };
 
 }  // namespace colvane

@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -560,9 +563,15 @@ namespace {
 class DiskPrefetched;
 thread_local std::vector<DiskPrefetched*> held_prefetches;
 
+// Reads that had to wait for the disk, on this thread.
+thread_local std::uint64_t thread_cache_misses = 0;
+
 class DiskPrefetched final : public PrefetchedFiles {
  public:
-  explicit DiskPrefetched(const DiskFileServices& owner) : owner_(owner) {
+  // The notes are told, once the batch is done, that each of its reads found
+  // its file in the cache, if they did.
+  DiskPrefetched(const DiskFileServices& owner, ReadCacheNotes& notes)
+      : owner_(owner), notes_(notes), misses_before_(thread_cache_misses) {
     held_prefetches.push_back(this);
   }
   DiskPrefetched(const DiskPrefetched&) = delete;
@@ -572,6 +581,9 @@ class DiskPrefetched final : public PrefetchedFiles {
       if (fd >= 0) ::close(fd);
     }
     std::erase(held_prefetches, this);
+    if (taken_ > 0 && thread_cache_misses == misses_before_) {
+      notes_.cached.store(true, std::memory_order_relaxed);
+    }
   }
 
   // Opens the file and starts its read; one that cannot be opened is left to its read.
@@ -598,23 +610,55 @@ class DiskPrefetched final : public PrefetchedFiles {
       auto& [held_path, fd] = files_[(next_ + looked) % files_.size()];
       if (fd < 0 || held_path.native() != path.native()) continue;
       next_ = (next_ + looked + 1) % files_.size();
+      ++taken_;
       return std::exchange(fd, -1);
     }
     return -1;
   }
 
   const DiskFileServices& owner_;
+  ReadCacheNotes& notes_;
+  const std::uint64_t misses_before_;
   std::vector<std::pair<Path, int>> files_;
   size_t next_ = 0;
+  size_t taken_ = 0;
 };
+
+// Reads into `bytes` from the file's offset, as read does. The first read of
+// a file asks for bytes already in the cache only (RWF_NOWAIT), which costs
+// nothing more when they are there; when they are not, the miss is counted,
+// and the read waits for them as any read would.
+ssize_t ReadNoting(int fd, char* bytes, size_t size, bool first, ReadCacheNotes& notes) {
+  if (!first) return ::read(fd, bytes, size);
+  ssize_t got = -1;
+  if (!notes.untold.load(std::memory_order_relaxed)) {
+    iovec into{bytes, size};
+    got = ::preadv2(fd, &into, 1, -1, RWF_NOWAIT);
+    if (got == static_cast<ssize_t>(size)) return got;
+    if (got < 0 && errno != EAGAIN) {
+      // A failure of the read itself, which the caller answers as read's own.
+      if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) return got;
+      notes.untold.store(true, std::memory_order_relaxed);
+    }
+  }
+  ++thread_cache_misses;
+  if (notes.cached.load(std::memory_order_relaxed)) {
+    notes.cached.store(false, std::memory_order_relaxed);
+  }
+  return got > 0 ? got : ::read(fd, bytes, size);
+}
 
 }  // namespace
 
 // WILLNEED starts the read of the whole file and returns at once. A file that
 // cannot be opened is left to its read, which then fails as it would have.
-std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(std::span<const Path> paths) {
-  auto prefetched = std::make_unique<DiskPrefetched>(*this);
-  for (const Path& path : paths) prefetched->Add(path);
+// While the reads find their files in the cache, nothing is asked: the next
+// read that misses it has prefetches made again.
+std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(const Path& folder,
+                                                                 std::span<const Path> names) {
+  if (cache_notes_.cached.load(std::memory_order_relaxed)) return nullptr;
+  auto prefetched = std::make_unique<DiskPrefetched>(*this, cache_notes_);
+  for (const Path& name : names) prefetched->Add(folder / name);
   return prefetched;
 }
 
@@ -634,8 +678,9 @@ FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& conten
   if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) return admitted;
   contents.resize(static_cast<size_t>(total));
   size_t used = 0;
-  while (used < contents.size()) {
-    ssize_t got = ::read(fd.fd, contents.data() + used, contents.size() - used);
+  for (bool first = true; used < contents.size(); first = false) {
+    ssize_t got =
+        ReadNoting(fd.fd, contents.data() + used, contents.size() - used, first, cache_notes_);
     if (got < 0) {
       if (errno == EINTR) continue;
       int error = errno;

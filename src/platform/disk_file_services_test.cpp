@@ -19,6 +19,8 @@
 #endif
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,8 +201,8 @@ TEST(DiskFileServices, APrefetchedFileIsReadAsItIsAtTheRead) {
     const Path path = folder.Write("a.srd", "first");
     if (c.before_prefetch) c.before_prefetch(path);
     DiskFileServices disk;
-    const std::vector<Path> paths{path};
-    const std::unique_ptr<PrefetchedFiles> held = disk.PrefetchFiles(paths);
+    const std::vector<Path> names{"a.srd"};
+    const std::unique_ptr<PrefetchedFiles> held = disk.PrefetchFiles(folder.path(), names);
     if (c.before_read) c.before_read(path);
     std::string contents = "stale";
     const FileStatus status = disk.ReadWholeFile(path, contents, 1000);
@@ -209,23 +211,27 @@ TEST(DiskFileServices, APrefetchedFileIsReadAsItIsAtTheRead) {
   }
 }
 
+long OpenDescriptors() {
+  return static_cast<long>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 // Every descriptor a prefetch opened is closed by its read or when it is
 // dropped, and only the thread that asked reads through them.
 TEST(DiskFileServices, APrefetchKeepsNoDescriptorOnceDroppedAndServesItsOwnThread) {
-  auto open_descriptors = [] {
-    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
-  };
   TestFolder folder;
+  std::vector<Path> names;
   std::vector<Path> paths;
   for (int i = 0; i < 40; ++i) {
-    paths.push_back(folder.Write("f" + std::to_string(i) + ".srd", "old " + std::to_string(i)));
+    names.push_back("f" + std::to_string(i) + ".srd");
+    paths.push_back(folder.Write(names.back(), "old " + std::to_string(i)));
   }
   DiskFileServices disk;
   DiskFileServices other_disk;
-  const auto before = open_descriptors();
-  std::unique_ptr<PrefetchedFiles> held = disk.PrefetchFiles(paths);
+  const auto before = OpenDescriptors();
+  std::unique_ptr<PrefetchedFiles> held = disk.PrefetchFiles(folder.path(), names);
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(open_descriptors(), before + 40);
+  EXPECT_EQ(OpenDescriptors(), before + 40);
   // Each file replaced: a read through the prefetch finds the old one.
   for (const Path& path : paths) {
     std::ofstream(path.string() + ".new", std::ios::binary) << "new";
@@ -240,18 +246,75 @@ TEST(DiskFileServices, APrefetchKeepsNoDescriptorOnceDroppedAndServesItsOwnThrea
   // Out of the order asked for, too.
   ASSERT_TRUE(disk.ReadWholeFile(paths[7], contents, kNoLimit).ok());
   EXPECT_EQ(contents, "old 7");
-  EXPECT_EQ(open_descriptors(), before + 38);
+  EXPECT_EQ(OpenDescriptors(), before + 38);
   // Another thread, and other file services on this one, open their own.
   std::string on_other_thread;
   std::thread([&] { (void)disk.ReadWholeFile(paths[1], on_other_thread, kNoLimit); }).join();
   EXPECT_EQ(on_other_thread, "new");
   ASSERT_TRUE(other_disk.ReadWholeFile(paths[2], contents, kNoLimit).ok());
   EXPECT_EQ(contents, "new");
-  EXPECT_EQ(open_descriptors(), before + 38);
+  EXPECT_EQ(OpenDescriptors(), before + 38);
   held.reset();
-  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(OpenDescriptors(), before);
   ASSERT_TRUE(disk.ReadWholeFile(paths[3], contents, kNoLimit).ok());
   EXPECT_EQ(contents, "new");
+}
+
+// Whether the system holds every byte of the file in its cache.
+bool Cached(const Path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) return false;
+  const auto size = static_cast<size_t>(info.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) return false;
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> pages((size + page - 1) / page);
+  const bool asked = ::mincore(mapped, size, pages.data()) == 0;
+  ::munmap(mapped, size);
+  return asked && std::all_of(pages.begin(), pages.end(),
+                              [](unsigned char resident) { return (resident & 1) != 0; });
+}
+
+// Once a batch's reads all found their files in the cache, a prefetch would
+// cost a call per file for nothing and is not made; a read that has to wait
+// for the disk has them made again.
+TEST(DiskFileServices, PrefetchesPauseWhileReadsFindTheCacheAndResumeAtAMiss) {
+  TestFolder folder;
+  std::vector<Path> names;
+  for (int i = 0; i < 10; ++i) {
+    names.push_back("f" + std::to_string(i) + ".srd");
+    folder.Write(names.back(), std::string(20000, static_cast<char>('a' + i)));
+  }
+  DiskFileServices disk;
+  std::string contents;
+  const long before = OpenDescriptors();
+  {
+    const std::unique_ptr<PrefetchedFiles> first = disk.PrefetchFiles(folder.path(), names);
+    EXPECT_EQ(OpenDescriptors(), before + 10);
+    for (const Path& name : names) {
+      ASSERT_TRUE(disk.ReadWholeFile(folder.path() / name, contents, kNoLimit).ok());
+    }
+  }
+  EXPECT_EQ(disk.PrefetchFiles(folder.path(), names), nullptr);
+  EXPECT_EQ(OpenDescriptors(), before);
+
+  // The file's pages put on the disk and let go of.
+  const Path evicted = folder.path() / names[3];
+  {
+    const int fd = ::open(evicted.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fsync(fd), 0);
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ::close(fd);
+  }
+  if (Cached(evicted)) GTEST_SKIP() << "this file system keeps its files in the cache";
+  ASSERT_TRUE(disk.ReadWholeFile(evicted, contents, kNoLimit).ok());
+  EXPECT_EQ(contents, std::string(20000, 'd'));
+  const std::unique_ptr<PrefetchedFiles> again = disk.PrefetchFiles(folder.path(), names);
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(OpenDescriptors(), before + 10);
 }
 #endif
 

@@ -533,8 +533,10 @@ Listing DiskFileServices::ListFolder(const Path& folder, const FolderQuery& quer
 // Windows has no advice like posix_fadvise's that starts a file's read and
 // returns; overlapped reads into buffers of their own would, and are not
 // made: each file is read when its turn comes.
-std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(std::span<const Path> paths) {
-  (void)paths;
+std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(const Path& folder,
+                                                                 std::span<const Path> names) {
+  (void)folder;
+  (void)names;
   return nullptr;
 }
 

@@ -171,16 +171,19 @@ class FileServices {
   virtual FileStatus ReadWholeFile(const Path& path, std::string& contents, std::uint64_t largest,
                                    ReadRoom* room = nullptr) = 0;
 
-  // Asks the system to start reading the files into its cache without
-  // waiting for them, so that reads of them one after another find their
-  // bytes there (on a cold cache, many reads in flight rather than one). While
-  // the result is held, a ReadWholeFile of one of `paths` on the same thread
-  // may read the file opened here instead of opening it again: the file that
-  // stood at the path then, with the size and checks ReadWholeFile has at its
-  // read. Once dropped, nothing of it stays open. Services without a disk,
-  // and systems without the call, do nothing and return nothing.
-  virtual std::unique_ptr<PrefetchedFiles> PrefetchFiles(std::span<const Path> paths) {
-    (void)paths;
+  // Asks the system to start reading the files `folder / name` of `names`
+  // into its cache without waiting for them, so that reads of them one after
+  // another find their bytes there (on a cold cache, many reads in flight
+  // rather than one). While the result is held, a ReadWholeFile of one of
+  // them on the same thread may read the file opened here instead of opening
+  // it again: the file that stood at the path then, with the size and checks
+  // ReadWholeFile has at its read. Once dropped, nothing of it stays open.
+  // Where the reads lately found their files in the cache, nothing may be
+  // done; services without a disk, and systems without the call, do nothing.
+  virtual std::unique_ptr<PrefetchedFiles> PrefetchFiles(const Path& folder,
+                                                         std::span<const Path> names) {
+    (void)folder;
+    (void)names;
     return nullptr;
   }
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "analysis/library_export.h"
 #include "analysis/source_analysis.h"
@@ -328,13 +329,8 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
         },
         &held_ahead,
         [&](size_t first, size_t end) {
-          // The paths as AnalyseListedSource reads them.
-          std::vector<Path> batch;
-          batch.reserve(end - first);
-          for (size_t index = first; index < end; ++index) {
-            batch.push_back(options.folder / paths[index]);
-          }
-          return services.files.PrefetchFiles(batch);
+          return services.files.PrefetchFiles(options.folder,
+                                              std::span(paths).subspan(first, end - first));
         });
     // Stopped before the pipeline, whose libraries its workers read.
     EntryWorkers entry_workers{held_ahead, nullptr};

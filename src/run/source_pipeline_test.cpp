@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace colvane {
@@ -142,6 +144,63 @@ TEST(SourcePipeline, StopEndsTheWorkersWithoutReadingTheRest) {
   EXPECT_LE(at_stop, 3u + 16u);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(produced, at_stop) << "a worker went on after Stop";
+}
+
+// A prefetch that tells the thread holding it which sources it covers.
+struct HeldBatch final : PrefetchedFiles {
+  static thread_local const HeldBatch* on_this_thread;
+  HeldBatch(size_t first_source, size_t end_source, std::atomic<int>& alive_count)
+      : first(first_source), end(end_source), alive(alive_count) {
+    ++alive;
+    on_this_thread = this;
+  }
+  ~HeldBatch() override {
+    --alive;
+    if (on_this_thread == this) on_this_thread = nullptr;
+  }
+  const size_t first;
+  const size_t end;
+  std::atomic<int>& alive;
+};
+thread_local const HeldBatch* HeldBatch::on_this_thread = nullptr;
+
+// Each source is produced while the thread producing it holds the prefetch of
+// its batch, made before any of the batch is read; none is held once the
+// pipeline stops, part-way through a batch or at the end.
+TEST(SourcePipeline, EachSourceIsReadUnderItsBatchsPrefetchAndNoneOutlivesAStop) {
+  for (const auto& [workers, batch, taken] :
+       {std::tuple{1, 1, 300}, {1, 16, 300}, {2, 16, 300}, {8, 7, 300}, {1, 16, 21}, {4, 16, 21}}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers, batches of " + std::to_string(batch) + ", " +
+                 std::to_string(taken) + " taken");
+    constexpr size_t kCount = 300;
+    std::atomic<int> alive{0};
+    std::atomic<size_t> prefetches{0};
+    std::atomic<size_t> uncovered{0};
+    {
+      SourcePipeline pipeline(
+          kCount, Limits(workers, 4 * workers * batch, 1 << 20, batch),
+          [&](size_t index, AnalysedSource& slot, ReadRoom&) {
+            const HeldBatch* held = HeldBatch::on_this_thread;
+            if (held == nullptr || index < held->first || index >= held->end) ++uncovered;
+            slot.report_name = std::to_string(index);
+          },
+          nullptr,
+          [&](size_t first, size_t end) {
+            ++prefetches;
+            return std::make_unique<HeldBatch>(first, end, alive);
+          });
+      for (int index = 0; index < taken; ++index) {
+        ASSERT_EQ(pipeline.Next().report_name, std::to_string(index));
+      }
+      pipeline.Stop();
+      EXPECT_EQ(alive, 0);
+    }
+    EXPECT_EQ(uncovered, 0u);
+    // The taker's own thread asks once for each batch it reaches.
+    if (workers == 1) {
+      EXPECT_EQ(prefetches, (static_cast<size_t>(taken) + batch - 1) / batch);
+    }
+  }
 }
 
 TEST(SourcePipeline, ReadAheadFollowsTheJobsAndTheFolder) {

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -566,19 +567,35 @@ thread_local std::vector<DiskPrefetched*> held_prefetches;
 // Reads that had to wait for the disk, on this thread.
 thread_local std::uint64_t thread_cache_misses = 0;
 
+// The descriptors the prefetches of the whole process hold. They keep to a
+// quarter of the process's limit, so that however many workers prefetch,
+// the reads, the reports and the rest of the program still have theirs.
+std::atomic<std::uint64_t> prefetched_descriptors{0};
+
+std::uint64_t MostPrefetchDescriptors() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return static_cast<std::uint64_t>(limit.rlim_cur) / 4;
+}
+
 class DiskPrefetched final : public PrefetchedFiles {
  public:
   // The notes are told, once the batch is done, that each of its reads found
   // its file in the cache, if they did.
   DiskPrefetched(const DiskFileServices& owner, ReadCacheNotes& notes)
-      : owner_(owner), notes_(notes), misses_before_(thread_cache_misses) {
+      : owner_(owner),
+        notes_(notes),
+        misses_before_(thread_cache_misses),
+        most_descriptors_(MostPrefetchDescriptors()) {
     held_prefetches.push_back(this);
   }
   DiskPrefetched(const DiskPrefetched&) = delete;
   DiskPrefetched& operator=(const DiskPrefetched&) = delete;
   ~DiskPrefetched() override {
     for (const auto& [path, fd] : files_) {
-      if (fd >= 0) ::close(fd);
+      if (fd < 0) continue;
+      ::close(fd);
+      --prefetched_descriptors;
     }
     std::erase(held_prefetches, this);
     if (taken_ > 0 && thread_cache_misses == misses_before_) {
@@ -586,12 +603,21 @@ class DiskPrefetched final : public PrefetchedFiles {
     }
   }
 
-  // Opens the file and starts its read; one that cannot be opened is left to its read.
+  // Opens the file and starts its read; one that cannot be opened, or finds
+  // the process's prefetches holding all they may, is left to its read.
   void Add(const Path& path) {
     // Made before the open, so that a failed allocation leaves no descriptor behind.
     auto& [held_path, fd] = files_.emplace_back(path, -1);
+    if (prefetched_descriptors.fetch_add(1) >= most_descriptors_) {
+      --prefetched_descriptors;
+      return;
+    }
     fd = OpenSource(held_path);
-    if (fd >= 0) (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    if (fd < 0) {
+      --prefetched_descriptors;
+      return;
+    }
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
   }
 
   // The descriptor opened for `path` by `owner`, handed over; -1 when there is none.
@@ -611,6 +637,7 @@ class DiskPrefetched final : public PrefetchedFiles {
       if (fd < 0 || held_path.native() != path.native()) continue;
       next_ = (next_ + looked + 1) % files_.size();
       ++taken_;
+      --prefetched_descriptors;
       return std::exchange(fd, -1);
     }
     return -1;
@@ -619,6 +646,7 @@ class DiskPrefetched final : public PrefetchedFiles {
   const DiskFileServices& owner_;
   ReadCacheNotes& notes_;
   const std::uint64_t misses_before_;
+  const std::uint64_t most_descriptors_;
   std::vector<std::pair<Path, int>> files_;
   size_t next_ = 0;
   size_t taken_ = 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -258,6 +259,54 @@ TEST(DiskFileServices, APrefetchKeepsNoDescriptorOnceDroppedAndServesItsOwnThrea
   EXPECT_EQ(OpenDescriptors(), before);
   ASSERT_TRUE(disk.ReadWholeFile(paths[3], contents, kNoLimit).ok());
   EXPECT_EQ(contents, "new");
+}
+
+// However many files are asked for, the prefetches hold at most a quarter of
+// the descriptors the process may have, so that reads of other files, and
+// the run's reports, still have theirs.
+TEST(DiskFileServices, PrefetchesLeaveTheReadsTheirDescriptors) {
+  TestFolder folder;
+  std::vector<Path> names;
+  for (int i = 0; i < 200; ++i) {
+    names.push_back("f" + std::to_string(i) + ".srd");
+    folder.Write(names.back(), std::to_string(i));
+  }
+  const Path other = folder.Write("other.srd", "other");
+  // The process's limit, lowered for the test and put back however it ends.
+  struct LimitKept {
+    rlimit saved{};
+    LimitKept() { ::getrlimit(RLIMIT_NOFILE, &saved); }
+    ~LimitKept() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+  } kept;
+  const long before = OpenDescriptors();
+  rlimit lowered = kept.saved;
+  lowered.rlim_cur = static_cast<rlim_t>(before + 60);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  DiskFileServices disk;
+  std::string contents;
+  FileStatus read_other;
+  long held = 0;
+  {
+    // Two batches at once, as two workers' would be.
+    const std::unique_ptr<PrefetchedFiles> first =
+        disk.PrefetchFiles(folder.path(), std::span(names).first(100));
+    const std::unique_ptr<PrefetchedFiles> second =
+        disk.PrefetchFiles(folder.path(), std::span(names).subspan(100));
+    held = OpenDescriptors() - before;
+    read_other = disk.ReadWholeFile(other, contents, kNoLimit);
+    for (const Path& name : names) {
+      if (FileStatus read = disk.ReadWholeFile(folder.path() / name, contents, kNoLimit);
+          !read.ok()) {
+        ADD_FAILURE() << name << ": " << read.error;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(held, 0);
+  EXPECT_LE(held, (before + 60) / 4);
+  EXPECT_TRUE(read_other.ok()) << read_other.error;
+  EXPECT_EQ(contents, "199");
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // Whether the system holds every byte of the file in its cache.

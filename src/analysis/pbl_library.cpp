@@ -93,6 +93,9 @@ struct ListedEntry {
   PblEntry entry;
   std::uint32_t first_block;
   std::uint32_t comment_length;  // in characters
+  // Where its chain's blocks are in the reader's list, once it was walked whole.
+  size_t first_piece = 0;
+  size_t end_piece = 0;
 };
 
 // Which entry (number + 1) took each block of the file, or kNodeOwner.
@@ -125,8 +128,11 @@ class LibraryReader {
   }
 
   // Reads the data chain of each listed entry into it; a broken chain, or a
-  // comment that the data cannot hold, becomes that entry's error.
+  // comment that the data cannot hold, becomes that entry's error. Every
+  // chain is walked before any data is copied, so that the library's storage
+  // is taken once, of the size of all data together.
   void ReadEntryData() {
+    size_t total = 0;
     for (size_t number = 0; number < listed_.size(); ++number) {
       ListedEntry& listed = listed_[number];
       PblEntry& entry = listed.entry;
@@ -136,10 +142,29 @@ class LibraryReader {
                       " bytes) is longer than its data";
         continue;
       }
-      entry.error = ReadChain(listed, static_cast<std::uint32_t>(number + 1));
+      entry.error = WalkChain(listed, static_cast<std::uint32_t>(number + 1));
       if (!entry.error.empty()) continue;
       entry.comment_bytes = static_cast<std::uint32_t>(comment_bytes);
-      AppendStoredTextAsUtf8(library_.format, std::string_view(entry.data).substr(0, comment_bytes),
+      total += entry.size;
+    }
+    std::vector<char>& storage = library_.storage;
+    storage.clear();
+    // Never grown below: the entries' views stay where they point.
+    storage.reserve(total);
+    for (ListedEntry& listed : listed_) {
+      PblEntry& entry = listed.entry;
+      if (!entry.error.empty()) continue;
+      const size_t start = storage.size();
+      size_t left = entry.size;
+      for (size_t i = listed.first_piece; i < listed.end_piece; ++i) {
+        const size_t block = blocks_[i];
+        const size_t wanted = std::min<size_t>(Read16(bytes_, block + 8), left);
+        const char* from = bytes_.data() + block + kDataStart;
+        storage.insert(storage.end(), from, from + wanted);
+        left -= wanted;
+      }
+      entry.data = std::string_view(storage.data() + start, storage.size() - start);
+      AppendStoredTextAsUtf8(library_.format, entry.data.substr(0, entry.comment_bytes),
                              entry.comment);
     }
     // Only now: a later chain's error may name any entry read before it.
@@ -205,11 +230,11 @@ class LibraryReader {
   // Each block belongs to one chain: a chain that comes back to a block of its
   // own loops, and one that runs into another's would read that data twice.
   // Both are refused, which bounds all entries' data together by the file
-  // size. The chain is walked whole before any room is taken for its data.
-  std::string ReadChain(ListedEntry& listed, std::uint32_t owner) {
+  // size. The chain's blocks are noted for the copy of its data.
+  std::string WalkChain(ListedEntry& listed, std::uint32_t owner) {
     PblEntry& entry = listed.entry;
     auto chain = [&entry] { return "the data chain of entry " + entry.name; };
-    blocks_.clear();
+    listed.first_piece = blocks_.size();
     size_t held = 0;  // by the blocks so far, up to the entry's size
     for (size_t block = listed.first_block; block != 0; block = Read32(bytes_, block + 4)) {
       if (block % kBlockSize != 0) {
@@ -240,11 +265,7 @@ class LibraryReader {
       return chain() + " ends after " + std::to_string(held) + " of its " +
              std::to_string(entry.size) + " bytes";
     }
-    entry.data.reserve(held);
-    for (const size_t block : blocks_) {
-      const size_t wanted = std::min<size_t>(Read16(bytes_, block + 8), held - entry.data.size());
-      entry.data.append(bytes_.substr(block + kDataStart, wanted));
-    }
+    listed.end_piece = blocks_.size();
     return {};
   }
 
@@ -253,7 +274,8 @@ class LibraryReader {
   const Layout& layout_;
   std::vector<std::uint32_t> owners_;  // per block of the file
   std::vector<ListedEntry> listed_;
-  std::vector<size_t> blocks_;  // of the chain being read
+  // The data blocks of every sound chain, each chain's in a run of its own.
+  std::vector<size_t> blocks_;
 };
 
 // The format from the header's mark, or the reason there is no library.
@@ -348,8 +370,17 @@ const PblEntry* FindPblEntry(const PblLibrary& library, std::string_view name) {
 
 PblLibrary ReadPblLibrary(std::string_view bytes) {
   PblLibrary library;
+  ReadPblLibrary(bytes, library);
+  return library;
+}
+
+void ReadPblLibrary(std::string_view bytes, PblLibrary& library) {
+  library.format = PblFormat::kAnsi;
+  library.comment.clear();
+  library.entries.clear();
+  library.storage.clear();
   library.error = ReadFormat(bytes, library.format);
-  if (!library.error.empty()) return library;
+  if (!library.error.empty()) return;
   const Layout& layout = library.format == PblFormat::kUnicode ? kUnicodeLayout : kAnsiLayout;
   AppendStoredTextAsUtf8(
       library.format,
@@ -358,12 +389,11 @@ PblLibrary ReadPblLibrary(std::string_view bytes) {
 
   LibraryReader reader(bytes, library, layout);
   library.error = reader.WalkDirectory();
-  if (!library.error.empty()) return library;
+  if (!library.error.empty()) return;
   reader.ReadEntryData();
   std::stable_sort(
       library.entries.begin(), library.entries.end(),
       [](const PblEntry& a, const PblEntry& b) { return PblNameBefore(a.name, b.name); });
-  return library;
 }
 
 }  // namespace colvane

@@ -20,8 +20,9 @@ struct PblEntry {
   std::int64_t time = 0;    // Unix seconds, UTC
   std::uint32_t size = 0;   // the stated size of the data, comment included
   // The data chain's bytes, trimmed to `size`: the comment as stored (its
-  // first `comment_bytes` bytes), then the payload. Empty when `error` is set.
-  std::string data;
+  // first `comment_bytes` bytes), then the payload; a view into the library's
+  // `storage`. Empty when `error` is set.
+  std::string_view data;
   std::uint32_t comment_bytes = 0;
   // Why the data could not be read, naming the entry; empty when it was read
   // whole. The rest of the library is unaffected.
@@ -29,6 +30,13 @@ struct PblEntry {
 };
 
 struct PblLibrary {
+  PblLibrary() = default;
+  // The entries view into `storage`: a move keeps them valid, a copy would not.
+  PblLibrary(PblLibrary&&) = default;
+  PblLibrary& operator=(PblLibrary&&) = default;
+  PblLibrary(const PblLibrary&) = delete;
+  PblLibrary& operator=(const PblLibrary&) = delete;
+
   PblFormat format = PblFormat::kAnsi;
   std::string comment;  // as UTF-8
   // Sorted by PblNameBefore on `name`; entries of equal names keep the order
@@ -38,11 +46,18 @@ struct PblLibrary {
   // when it was read. A library with an error has no entries. The reason does
   // not name the library: the caller puts its name in front.
   std::string error;
+  // Every entry's data back to back, in one block, so that a library costs
+  // one allocation for its data however many entries it has, and a reader
+  // can hand the block on to the next library.
+  std::vector<char> storage;
 };
 
 // Reads the library held in `bytes`. Never reads outside `bytes`; all that it
 // allocates is bounded by the size of `bytes`, whatever the size fields say.
 PblLibrary ReadPblLibrary(std::string_view bytes);
+// The same into `library`, replacing what it held but reusing the room of
+// its storage.
+void ReadPblLibrary(std::string_view bytes, PblLibrary& library);
 
 // The entries' order: ASCII letters folded to lower case first, then the
 // bytes as unsigned values to break ties, as SortListing orders file names.

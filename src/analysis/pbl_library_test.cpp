@@ -314,7 +314,7 @@ TEST_P(DamagedLibrary, GivesItsReason) {
     EXPECT_EQ(library.entries[0].error, reason);
     EXPECT_EQ(library.entries[0].data, "");
     // No room is taken on the word of a size field, not even as much as the file.
-    EXPECT_LT(library.entries[0].data.capacity(), 1000u);
+    EXPECT_LT(library.storage.capacity(), 1000u);
     EXPECT_EQ(library.entries[1].error, "");
     EXPECT_EQ(PblPayload(library.entries[1]), "release 10;");
   }

@@ -147,6 +147,7 @@ void TakeSource(const Run& run, const AnalysedSource& source, bool is_entry) {
 // its first library and given each library in turn.
 struct EntryWorkers {
   std::atomic<size_t>& held;  // shared with the files' read-ahead
+  LibraryRoom* room;          // where the libraries' buffers are made, if anywhere
   std::unique_ptr<SourcePipeline> pipeline;
 };
 
@@ -154,7 +155,7 @@ struct EntryWorkers {
 // source each: the workers analyse and prepare the entries while this thread
 // takes them in the library's order. A library that cannot be read counts as
 // one source that could not be read.
-void TakeLibrary(const Run& run, const AnalysedSource& listed, EntryWorkers& workers) {
+void TakeLibrary(const Run& run, AnalysedSource& listed, EntryWorkers& workers) {
   if (!listed.read.ok()) {
     TakeSource(run, listed, false);
     return;
@@ -179,6 +180,8 @@ void TakeLibrary(const Run& run, const AnalysedSource& listed, EntryWorkers& wor
     if (run.StopRequested()) return;
     TakeSource(run, workers.pipeline->Next(), true);
   }
+  // Every entry was produced and taken: its storage may serve a later library.
+  if (workers.room != nullptr) GiveBackLibrary(listed.library, *workers.room);
 }
 
 // Once every source is taken, so that each warning names every place of its
@@ -318,11 +321,17 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
   const std::vector<Path>& paths = listing.paths;
   // The room held ahead of the run, the libraries' entries included.
   std::atomic<size_t> held_ahead{0};
+  const ReadAhead files_ahead = RunReadAhead(options.jobs, paths.size(), options.libraries);
+  // The libraries' large buffers are made on one thread (see LibraryRoom),
+  // which keeps storages of at most half the libraries' budget between them.
+  std::optional<LibraryRoom> library_room;
+  if (options.libraries) library_room.emplace(files_ahead.bytes / 2);
   {
     SourcePipeline pipeline(
-        paths.size(), RunReadAhead(options.jobs, paths.size(), options.libraries),
+        paths.size(), files_ahead,
         [&](size_t index, AnalysedSource& source, ReadRoom& room) {
-          AnalyseListedSource(services.files, options, paths[index], source, &room);
+          AnalyseListedSource(services.files, options, paths[index], source, &room,
+                              library_room ? &*library_room : nullptr);
           if (source.read.ok() && !source.is_library && !source.other_export) {
             PrepareForSinks(services.sinks, source.report_name, source.analysis, source.prepared);
           }
@@ -333,10 +342,10 @@ RunResult RunFolder(const RunOptions& given, const RunServices& services, RunWri
                                               std::span(paths).subspan(first, end - first));
         });
     // Stopped before the pipeline, whose libraries its workers read.
-    EntryWorkers entry_workers{held_ahead, nullptr};
+    EntryWorkers entry_workers{held_ahead, library_room ? &*library_room : nullptr, nullptr};
     for (size_t index = 0; index < paths.size(); ++index) {
       if (run.StopRequested()) return EndRun(services, result, RunOutcome::Stopped);
-      const AnalysedSource& source = pipeline.Next();
+      AnalysedSource& source = pipeline.Next();
       if (source.is_library) {
         TakeLibrary(run, source, entry_workers);
       } else {

@@ -32,10 +32,14 @@ FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string
   sources.datawindows.clear();
   sources.exports.clear();
   if (FileStatus read = files.ReadWholeFile(path, bytes, largest, room); !read.ok()) {
+    // The storage keeps its room for the next library.
+    std::vector<char> storage = std::move(sources.library.storage);
     sources.library = {};
+    sources.library.storage = std::move(storage);
+    sources.library.storage.clear();
     return read;
   }
-  sources.library = ReadPblLibrary(bytes);
+  ReadPblLibrary(bytes, sources.library);
   if (!sources.library.error.empty()) return FileStatus::Failed(sources.library.error);
   for (const PblEntry& entry : sources.library.entries) {
     if (EndsWithIgnoringCase(entry.name, ".srd")) sources.datawindows.push_back(&entry);
@@ -44,6 +48,14 @@ FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string
     }
   }
   return {};
+}
+
+void GiveBackLibrary(LibrarySources& sources, LibraryRoom& room) {
+  sources.datawindows.clear();
+  sources.exports.clear();
+  sources.library.entries.clear();
+  room.GiveBack(std::move(sources.library.storage));
+  sources.library.storage = {};
 }
 
 FileStatus EntrySourceText(const LibrarySources& sources, const PblEntry& entry,

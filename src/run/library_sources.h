@@ -9,6 +9,7 @@
 #include "analysis/pbl_library.h"
 #include "analysis/source_text.h"
 #include "platform/file_services.h"
+#include "run/library_room.h"
 
 namespace colvane {
 
@@ -29,6 +30,10 @@ struct LibrarySources {
 FileStatus ReadLibrarySources(FileServices& files, const Path& path, std::string& bytes,
                               std::uint64_t largest, LibrarySources& sources,
                               ReadRoom* room = nullptr);
+
+// Once the run has taken every entry of `sources`: they are let go, and the
+// storage of their data goes back to `room` for a later library.
+void GiveBackLibrary(LibrarySources& sources, LibraryRoom& room);
 
 // The entry's text as the run analyses it, split into header line and body.
 FileStatus EntrySourceText(const LibrarySources& sources, const PblEntry& entry,

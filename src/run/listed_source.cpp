@@ -1,11 +1,41 @@
 // Reading and analysing one listed source, or one entry of a listed library.
 #include "run/listed_source.h"
 
+#include <optional>
+
 #include "analysis/library_export.h"
 #include "platform/path_text.h"
 #include "run/source_reading.h"
 
 namespace colvane {
+namespace {
+
+// A library read has the run's LibraryRoom make its two buffers once its
+// file's size is known and the budget has room for the bytes, each buffer
+// with room for the whole file (the entries' data is never larger). The
+// budget counts the bytes while the library is read and parsed, and the
+// storage, with the rest of the library, from then on until the run lets it go.
+class LibraryReadRoom final : public ReadRoom {
+ public:
+  LibraryReadRoom(ReadRoom* budget, LibraryRoom& room, std::string& bytes,
+                  std::vector<char>& storage)
+      : budget_(budget), room_(room), bytes_(bytes), storage_(storage) {}
+
+  bool Reserve(std::uint64_t size) override {
+    const auto whole = static_cast<size_t>(size);
+    if (budget_ != nullptr && !budget_->Reserve(size)) return false;
+    room_.Make(whole, bytes_, storage_);
+    return true;
+  }
+
+ private:
+  ReadRoom* budget_;
+  LibraryRoom& room_;
+  std::string& bytes_;
+  std::vector<char>& storage_;
+};
+
+}  // namespace
 
 size_t HeldRoom(const AnalysedSource& source) {
   size_t room = source.text.buffer.capacity() + source.text.undecoded.capacity() +
@@ -17,10 +47,9 @@ size_t HeldRoom(const AnalysedSource& source) {
   // small their data, so a library made of empty entries is counted in full.
   const LibrarySources& library = source.library;
   room += library.library.entries.capacity() * sizeof(PblEntry) +
-          (library.datawindows.capacity() + library.exports.capacity()) * sizeof(PblEntry*);
-  for (const PblEntry& entry : library.library.entries) {
-    room += entry.data.capacity() + entry.error.capacity();
-  }
+          (library.datawindows.capacity() + library.exports.capacity()) * sizeof(PblEntry*) +
+          library.library.storage.capacity();
+  for (const PblEntry& entry : library.library.entries) room += entry.error.capacity();
   return room;
 }
 
@@ -33,7 +62,7 @@ void GiveBackRoom(AnalysedSource& source) {
 }
 
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
-                         AnalysedSource& result, ReadRoom* room) {
+                         AnalysedSource& result, ReadRoom* room, LibraryRoom* library_room) {
   result.name = name;
   result.path = options.folder / name;
   result.report_name = ReportPathText(name);
@@ -43,8 +72,12 @@ void AnalyseListedSource(FileServices& files, const RunOptions& options, const P
   result.uses.uses.clear();
   result.export_bytes.clear();
   if (result.is_library) {
+    std::optional<LibraryReadRoom> library_read;
+    if (library_room != nullptr) {
+      library_read.emplace(room, *library_room, result.text.buffer, result.library.library.storage);
+    }
     result.read = ReadLibrarySources(files, result.path, result.text.buffer, options.largest_source,
-                                     result.library, room);
+                                     result.library, library_read ? &*library_read : room);
     // The entries hold their data: the file's bytes are not needed any more.
     std::string().swap(result.text.buffer);
   } else {

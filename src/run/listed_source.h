@@ -12,6 +12,7 @@
 #include "analysis/source_analysis.h"
 #include "analysis/source_text.h"
 #include "platform/file_services.h"
+#include "run/library_room.h"
 #include "run/library_sources.h"
 #include "run/run_options.h"
 #include "run/run_sink.h"
@@ -55,9 +56,11 @@ void GiveBackRoom(AnalysedSource& source);
 // may run on any thread.
 // The run's options say where the folder is, whether a .pbl file is read and
 // parsed as a library, and how large a source may be. The file's bytes are
-// reserved in `room`, when given, before they are read.
+// reserved in `room`, when given, before they are read. A library is read
+// and parsed into buffers made by `library_room`, when given.
 void AnalyseListedSource(FileServices& files, const RunOptions& options, const Path& name,
-                         AnalysedSource& result, ReadRoom* room = nullptr);
+                         AnalysedSource& result, ReadRoom* room = nullptr,
+                         LibraryRoom* library_room = nullptr);
 
 // The library entry `entry` of `library`, listed as `library_name`, as one
 // source: its name, the text the IDE would export analysed, its uses, and the

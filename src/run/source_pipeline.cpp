@@ -134,18 +134,36 @@ void SourcePipeline::Work() {
 }
 
 // The source the run waits for is always read; the others only while the
-// slots hold less than the budget.
+// slots hold less than the budget, and no source before them waits for room.
 bool SourcePipeline::WaitForBudget(size_t index) {
   if (stop_) return false;
-  if (index == taken_ || held_ < limits_.bytes) return true;
+  auto may_go = [&] { return index == taken_ || (held_ < limits_.bytes && !EarlierWaits(index)); };
+  if (may_go()) return true;
+  return WaitInTurn(index, may_go);
+}
+
+bool SourcePipeline::EarlierWaits(size_t index) const { return first_waiting_ < index; }
+
+// The budget goes to the sources in listing order: the one the run needs
+// next, and those right after it, before any later one. A later source that
+// took the room first would hold it while the run waits for an earlier one.
+bool SourcePipeline::WaitInTurn(size_t index, const std::function<bool()>& may_go) {
   std::unique_lock lock(mutex_);
   ++waiting_workers_;
   ++budget_waiters_;
+  waiting_indices_.push_back(index);
+  first_waiting_ = std::min<size_t>(first_waiting_, index);
   // The run may be waiting for a source this worker has handed in.
   if (taker_waiting_ && TakerMayGo()) produced_.notify_one();
-  may_start_.wait(lock, [&] { return stop_ || index == taken_ || held_ < limits_.bytes; });
+  may_start_.wait(lock, [&] { return stop_ || may_go(); });
+  waiting_indices_.erase(std::find(waiting_indices_.begin(), waiting_indices_.end(), index));
+  first_waiting_ = waiting_indices_.empty()
+                       ? SIZE_MAX
+                       : *std::min_element(waiting_indices_.begin(), waiting_indices_.end());
   --budget_waiters_;
   --waiting_workers_;
+  // The source next in turn may go now, if the room left is enough for it.
+  if (!waiting_indices_.empty()) may_start_.notify_all();
   return !stop_;
 }
 
@@ -165,6 +183,7 @@ void SourcePipeline::Recount(Slot& slot) {
 bool SourcePipeline::ReserveRoom(size_t index, std::uint64_t size, size_t& reserved) {
   auto reserve = [&] {
     if (index == taken_) return true;
+    if (EarlierWaits(index)) return false;
     size_t held = held_;
     while (size <= limits_.bytes && held <= limits_.bytes - size) {
       if (held_.compare_exchange_weak(held, held + static_cast<size_t>(size))) {
@@ -176,16 +195,8 @@ bool SourcePipeline::ReserveRoom(size_t index, std::uint64_t size, size_t& reser
   };
   if (stop_) return false;
   if (reserve()) return true;
-  std::unique_lock lock(mutex_);
-  ++waiting_workers_;
-  ++budget_waiters_;
-  // The run may be waiting for a source this worker has handed in.
-  if (taker_waiting_ && TakerMayGo()) produced_.notify_one();
-  may_start_.wait(lock, [&] { return stop_ || reserve(); });
-  --budget_waiters_;
-  --waiting_workers_;
   // What was reserved goes back once the source is handed in, stopped or not.
-  return !stop_;
+  return WaitInTurn(index, reserve);
 }
 
 bool SourcePipeline::ProduceInSlot(size_t index) {

@@ -114,6 +114,11 @@ class SourcePipeline {
   // Counts the slot's room in held_ anew.
   void Recount(Slot& slot);
   bool WaitForBudget(size_t index);
+  // True when a source before `index` waits for room in the budget.
+  bool EarlierWaits(size_t index) const;
+  // Waits, as a source waiting for room, until `may_go` or the stop; false
+  // when the run stopped.
+  bool WaitInTurn(size_t index, const std::function<bool()>& may_go);
   bool RoomToClaim() const;
   bool TakerMayGo() const;
   void ReleaseTaken();
@@ -141,7 +146,9 @@ class SourcePipeline {
   std::atomic<size_t>& held_;  // bytes of room in all slots, and reserved for reading
   std::atomic<bool> stop_{false};
   std::atomic<size_t> waiting_workers_{0};
-  std::atomic<size_t> budget_waiters_{0};  // of them, those waiting for room in the budget
+  std::atomic<size_t> budget_waiters_{0};        // of them, those waiting for room in the budget
+  std::vector<size_t> waiting_indices_;          // the sources they wait with
+  std::atomic<size_t> first_waiting_{SIZE_MAX};  // the earliest of them, read without the mutex
   std::atomic<bool> taker_waiting_{false};
   std::vector<std::thread> workers_;
 };

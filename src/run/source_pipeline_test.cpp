@@ -116,6 +116,42 @@ TEST(SourcePipeline, ReadsThatAskForRoomStayWithinTheBytes) {
   }
 }
 
+// Room in the budget goes to the sources in listing order: a later source
+// that asks while an earlier one waits does not take the room before it,
+// even where that room is enough for the later one and not for the earlier.
+TEST(SourcePipeline, RoomGoesToTheEarliestSourceThatWaits) {
+  std::atomic<bool> first_taken{false};
+  std::atomic<bool> second_asks{false};
+  std::atomic<bool> third_granted{false};
+  auto until = [](const std::atomic<bool>& flag) {
+    while (!flag) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  SourcePipeline pipeline(
+      3, Limits(3, 8, 1000), [&](size_t index, AnalysedSource& slot, ReadRoom& room) {
+        if (index == 0) slot.text.buffer.assign(700, 'x');  // held until the run lets it go
+        if (index == 1) {
+          until(first_taken);
+          second_asks = true;
+          EXPECT_TRUE(room.Reserve(500));  // 700 + 500: waits for the first to go
+        }
+        if (index == 2) {
+          until(second_asks);
+          // Time for the second to wait before the third asks.
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          EXPECT_TRUE(room.Reserve(200));  // 700 + 200 would fit
+          third_granted = true;
+        }
+      });
+  pipeline.Next();
+  first_taken = true;
+  until(second_asks);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(third_granted) << "the third source took room while the second waited for it";
+  pipeline.Next();
+  pipeline.Next();
+  EXPECT_TRUE(third_granted);
+}
+
 TEST(SourcePipeline, AFailureReachesTheRunInItsTurn) {
   for (int workers : {1, 4}) {
     SourcePipeline pipeline(50, Limits(workers, 8, 1 << 20),

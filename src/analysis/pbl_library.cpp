@@ -3,6 +3,8 @@
 #include "analysis/pbl_library.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -337,10 +339,31 @@ void AppendUtf16LeAsUtf8(std::string_view bytes, std::string& text) {
   if (bytes.size() % 2 != 0) AppendUtf8(0xFFFD, text);
 }
 
+// Every source of a library is scanned for its end, so the scan goes eight
+// bytes at a time: a word holds a zero unit when one of its 16-bit lanes is
+// zero, which the borrow of subtracting one from each lane tells.
 std::string_view PblTextUpToZero(std::string_view bytes, PblFormat format) {
-  const size_t unit = format == PblFormat::kUnicode ? 2 : 1;
-  for (size_t at = 0; at + unit <= bytes.size(); at += unit) {
-    if (bytes[at] == '\0' && (unit == 1 || bytes[at + 1] == '\0')) return bytes.substr(0, at);
+  if (format != PblFormat::kUnicode) {
+    const void* zero = std::memchr(bytes.data(), '\0', bytes.size());
+    return zero == nullptr
+               ? bytes
+               : bytes.substr(0,
+                              static_cast<size_t>(static_cast<const char*>(zero) - bytes.data()));
+  }
+  constexpr std::uint64_t kLow = 0x0001000100010001;
+  constexpr std::uint64_t kHigh = 0x8000800080008000;
+  auto zero_unit_at = [bytes](size_t at) { return bytes[at] == '\0' && bytes[at + 1] == '\0'; };
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if (((word - kLow) & ~word & kHigh) == 0) continue;
+    for (size_t unit = at; unit < at + 8; unit += 2) {
+      if (zero_unit_at(unit)) return bytes.substr(0, unit);
+    }
+  }
+  for (; at + 2 <= bytes.size(); at += 2) {
+    if (zero_unit_at(at)) return bytes.substr(0, at);
   }
   return bytes;
 }

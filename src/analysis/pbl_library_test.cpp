@@ -85,6 +85,43 @@ TEST(ReadPblLibrary, TextsOutsideAsciiBecomeUtf8) {
   EXPECT_EQ(read_ansi.entries[0].comment, "\xE2\x82\xAC 5");
 }
 
+// The text ends at its first zero character: a zero byte in an ANSI
+// library, a zero unit (two zero bytes at an even offset) in a Unicode one,
+// wherever it falls among the bytes the scan takes at once.
+TEST(PblTextUpToZero, EndsAtTheFirstZeroCharacter) {
+  auto expected = [](const std::string& bytes, PblFormat format) {
+    const size_t unit = format == PblFormat::kUnicode ? 2 : 1;
+    for (size_t at = 0; at + unit <= bytes.size(); at += unit) {
+      if (bytes[at] == '\0' && (unit == 1 || bytes[at + 1] == '\0')) return at;
+    }
+    return bytes.size();
+  };
+  for (const PblFormat format : {PblFormat::kAnsi, PblFormat::kUnicode}) {
+    for (size_t size = 0; size <= 21; ++size) {
+      // A: no zero; "A\0" units: a zero byte in every unit, no zero unit.
+      for (const std::string& filler : {std::string("A"), std::string("A\0B\0", 4)}) {
+        std::string bytes;
+        while (bytes.size() < size) bytes += filler;
+        bytes.resize(size);
+        for (size_t zero = 0; zero <= size; ++zero) {
+          std::string text = bytes;
+          if (zero + 1 < size) {
+            text[zero] = '\0';
+            text[zero + 1] = '\0';
+          }
+          SCOPED_TRACE(testing::Message() << (format == PblFormat::kUnicode ? "Unicode" : "ANSI")
+                                          << ", " << size << " bytes, zeros at " << zero);
+          EXPECT_EQ(PblTextUpToZero(text, format).size(), expected(text, format));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(PblTextUpToZero(std::string("ab\0\0", 4), PblFormat::kUnicode), "ab");
+  EXPECT_EQ(PblTextUpToZero(std::string("a\0\0b", 4), PblFormat::kUnicode),
+            std::string("a\0\0b", 4));
+  EXPECT_EQ(PblTextUpToZero(std::string("a\0\0b", 4), PblFormat::kAnsi), "a");
+}
+
 TEST(PblNameBefore, LettersFoldedFirstThenBytes) {
   // "_" lies between the upper and the lower case letters: folded to lower case, it comes first.
   const std::vector<std::string> sorted = {"",   "_", "a",  "A.srd", "a.srd",

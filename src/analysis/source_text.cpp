@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/text_primitives.h"
 
@@ -43,6 +44,17 @@ void Utf16ToSystemText(std::string_view bytes, bool big_endian, std::string& tex
   char* out = text.data();
   auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
   for (size_t i = 0; i < units.size(); ++i) {
+    // A source is mostly ASCII: four little-endian units below 0x80 at once.
+    if (!big_endian && i + 4 <= units.size()) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, bytes.data() + 2 * i, sizeof four);
+      if ((four & 0xFF80FF80FF80FF80) == 0) {
+        for (size_t unit = 0; unit < 4; ++unit)
+          put(static_cast<unsigned char>(bytes[2 * (i + unit)]));
+        i += 3;
+        continue;
+      }
+    }
     std::uint32_t code = units[i];
     if (code < 0x80) {
       put(code);

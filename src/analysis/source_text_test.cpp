@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "testing/utf16_bytes.h"
 
@@ -67,7 +69,19 @@ TEST(Utf16ToSystemText, Units) {
       {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
 #endif
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A character that is no ASCII at each place of a longer text, so that it
+  // falls everywhere among the units that are decoded together.
+  for (size_t at = 0; at <= 10; ++at) {
+    const std::u16string ascii = u"abcdefghij";
+    all.push_back({ascii.substr(0, at) + lone_low + ascii.substr(at),
+                   std::string("abcdefghij").insert(at, kBad)});
+#ifndef _WIN32
+    all.push_back({ascii.substr(0, at) + u"ö" + ascii.substr(at),
+                   std::string("abcdefghij").insert(at, "\xC3\xB6")});
+#endif
+  }
+  for (const Case& c : all) {
     for (bool big_endian : {false, true}) {
       std::string text = "left from before";
       Utf16ToSystemText(Utf16Bytes(c.text, big_endian, false), big_endian, text);

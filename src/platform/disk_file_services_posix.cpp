@@ -695,15 +695,22 @@ std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(const Path& fol
 // thread's prefetch opened is read through that descriptor.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
                                            std::uint64_t largest, ReadRoom* room) {
-  contents.clear();
+  // The bytes go over what the buffer held, so that its resizing fills with
+  // zeros only what it grows by, not every byte that the read then replaces.
+  auto failed = [&contents](FileStatus status) {
+    contents.clear();
+    return status;
+  };
   OwnedFd fd(DiskPrefetched::Take(*this, path));
   if (!fd.ok()) fd.fd = OpenSource(path);
-  if (!fd.ok()) return ErrnoStatus(errno);
+  if (!fd.ok()) return failed(ErrnoStatus(errno));
   struct stat info {};
-  if (::fstat(fd.fd, &info) != 0) return ErrnoStatus(errno);
-  if (!S_ISREG(info.st_mode)) return FileStatus::Failed("not a regular file");
+  if (::fstat(fd.fd, &info) != 0) return failed(ErrnoStatus(errno));
+  if (!S_ISREG(info.st_mode)) return failed(FileStatus::Failed("not a regular file"));
   const auto total = static_cast<std::uint64_t>(info.st_size);
-  if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) return admitted;
+  if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) {
+    return failed(std::move(admitted));
+  }
   contents.resize(static_cast<size_t>(total));
   size_t used = 0;
   for (bool first = true; used < contents.size(); first = false) {

@@ -75,9 +75,18 @@ TEST(DiskFileServices, ReadsWholeFilesAndRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(contents, big);
   ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "empty.srd", contents, kNoLimit).ok());
   EXPECT_EQ(contents, "");
-  EXPECT_TRUE(disk.ReadWholeFile(folder.path() / "missing.srd", contents, kNoLimit).not_found);
-  EXPECT_FALSE(disk.ReadWholeFile(folder.path(), contents, kNoLimit).ok());
-  EXPECT_FALSE(disk.ReadWholeFile(folder.path() / "missing" / "x.srd", contents, kNoLimit).ok());
+  // A failed read leaves nothing of what the buffer held before.
+  for (const Path& unread :
+       {folder.path() / "missing.srd", folder.path(), folder.path() / "missing" / "x.srd"}) {
+    contents = "left from an earlier read";
+    const FileStatus status = disk.ReadWholeFile(unread, contents, kNoLimit);
+    EXPECT_FALSE(status.ok()) << unread;
+    EXPECT_EQ(status.not_found, unread != folder.path()) << unread;
+    EXPECT_TRUE(contents.empty()) << unread;
+  }
+  contents = "a longer text than the file holds";
+  ASSERT_TRUE(disk.ReadWholeFile(folder.path() / "empty.srd", contents, kNoLimit).ok());
+  EXPECT_EQ(contents, "");
   // The limit is on the size: at it the file is read, above it not.
   EXPECT_TRUE(disk.ReadWholeFile(folder.path() / "big.srd", contents, big.size()).ok());
   const FileStatus over = disk.ReadWholeFile(folder.path() / "big.srd", contents, big.size() - 1);

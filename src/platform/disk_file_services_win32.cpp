@@ -544,14 +544,23 @@ std::unique_ptr<PrefetchedFiles> DiskFileServices::PrefetchFiles(const Path& fol
 // meanwhile must not hold the run or its memory.
 FileStatus DiskFileServices::ReadWholeFile(const Path& path, std::string& contents,
                                            std::uint64_t largest, ReadRoom* room) {
-  contents.clear();
+  // The bytes go over what the buffer held, so that its resizing fills with
+  // zeros only what it grows by, not every byte that the read then replaces.
+  auto failed = [&contents](FileStatus status) {
+    contents.clear();
+    return status;
+  };
   OwnedHandle file(OpenSource(path));
-  if (!file.ok()) return LastWindowsError();
-  if (GetFileType(file.handle) != FILE_TYPE_DISK) return FileStatus::Failed("not a regular file");
+  if (!file.ok()) return failed(LastWindowsError());
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) {
+    return failed(FileStatus::Failed("not a regular file"));
+  }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.handle, &size)) return LastWindowsError();
+  if (!GetFileSizeEx(file.handle, &size)) return failed(LastWindowsError());
   const auto total = static_cast<std::uint64_t>(size.QuadPart);
-  if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) return admitted;
+  if (FileStatus admitted = AdmitRead(total, largest, room); !admitted.ok()) {
+    return failed(std::move(admitted));
+  }
   contents.resize(static_cast<size_t>(total));
   size_t used = 0;
   while (used < contents.size()) {

@@ -191,11 +191,12 @@ void WarnOfDuplicates(const Run& run) {
     run.project_duplicates->Warn([&run](const RunWarning& warning) { run.Warn(warning); });
     return;
   }
-  for (const auto& [datawindow, places] : run.duplicates) {
+  // The places go into their warning: nothing asks for them afterwards.
+  for (auto& [datawindow, places] : run.duplicates) {
     if (places.size() < 2) continue;
     RunWarning warning{WarningKind::DuplicateName};
     warning.datawindow = datawindow;
-    warning.places = places;
+    warning.places = std::move(places);
     run.Warn(warning);
   }
 }

@@ -201,6 +201,11 @@ bool SourcePipeline::ReserveRoom(size_t index, std::uint64_t size, size_t& reser
 
 bool SourcePipeline::ProduceInSlot(size_t index) {
   Slot& slot = slots_[index % slot_count_];
+  if (slot.give_back) {
+    GiveBackRoom(slot.source);
+    Recount(slot);
+    slot.give_back = false;
+  }
   Reservation room(*this, index);
   std::exception_ptr failure;
   try {
@@ -241,10 +246,15 @@ void SourcePipeline::ReleaseTaken() {
   // A slot that held a large file gives its room back, so that the room kept
   // between sources stays within an eighth of the budget: what the slots keep
   // counts in the run's peak memory, and a file of a few dozen kilobytes is
-  // read again into new room at no measurable cost.
-  if (slot.bytes > limits_.bytes / (8 * slot_count_)) {
+  // read again into new room at no measurable cost. The worker that fills
+  // the slot next frees it, not this thread, which every source waits for;
+  // but a file of a good part of the budget goes at once, since the next
+  // source the run waits for is read whatever the budget holds.
+  if (slot.bytes > limits_.bytes / 4) {
     GiveBackRoom(slot.source);
     Recount(slot);
+  } else {
+    slot.give_back = slot.bytes > limits_.bytes / (8 * slot_count_);
   }
   slot.failure = nullptr;
   slot.ready.store(false);

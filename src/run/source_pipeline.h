@@ -84,7 +84,8 @@ class SourcePipeline {
     AnalysedSource source;
     std::atomic<bool> ready{false};  // produced and not yet taken
     std::exception_ptr failure;
-    size_t bytes = 0;  // the room its text holds, as counted in held_
+    size_t bytes = 0;        // the room its text holds, as counted in held_
+    bool give_back = false;  // taken while holding a large file's room
   };
 
   // The room asked for while one source is produced, and what of it the

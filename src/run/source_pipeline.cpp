@@ -248,9 +248,10 @@ void SourcePipeline::ReleaseTaken() {
   // counts in the run's peak memory, and a file of a few dozen kilobytes is
   // read again into new room at no measurable cost. The worker that fills
   // the slot next frees it, not this thread, which every source waits for;
-  // but a file of a good part of the budget goes at once, since the next
-  // source the run waits for is read whatever the budget holds.
-  if (slot.bytes > limits_.bytes / 4) {
+  // but room above a slot's share of the budget goes at once: kept until
+  // the slot's next turn, it would hold the budget against the workers, and
+  // the source the run waits for is read whatever the budget holds.
+  if (slot.bytes > limits_.bytes / slot_count_) {
     GiveBackRoom(slot.source);
     Recount(slot);
   } else {
